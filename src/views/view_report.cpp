@@ -1,0 +1,25 @@
+#include "views/view_report.h"
+
+#include <QPainter>
+
+#include "app/pelnor_doc.h"
+#include "views/report_data.h"
+#include "views/view_graph.h"
+
+namespace pelnor {
+
+CViewReport::CViewReport(CPelnorDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+  prepareView(*this, "CViewReport", doc_);
+}
+
+void CViewReport::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (doc_.report().mode() == CReportData::kEmpty) {
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(kMonthOnlyHint));
+  }
+  doc_.report().Draw(painter, rect(), doc_.screenMetrics(), doc_.demandAxis(), doc_.energyAxis(),
+                     doc_.graphStyle());
+}
+
+}  // namespace pelnor
