@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "data/device_record.h"
 
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace pelnor {
 
@@ -19,14 +21,17 @@ class CInputRep : public QDialog {
   static constexpr int32_t kFirstYear = 1999, kLastYear = 9999;
   static constexpr double kMaxKva = 9999999;
 
-  // corpName and officeLabel come from the report label file.
+  // corpName and officeLabel come from the report label file. yearPeakKw is the highest
+  // demand of the month and the eleven before it as stored, offered for the 30-minute
+  // demand field (nothing when those months hold no readings).
   CInputRep(const ReportInfo& report, const QString& corpName, const QString& officeLabel,
-            QWidget* parent = nullptr);
+            std::optional<double> yearPeakKw = std::nullopt, QWidget* parent = nullptr);
 
   // The fields as entered (after OK); the entered flag is the caller's to set.
   const ReportInfo& report() const { return report_; }
   QLineEdit& field(int index) const;  // in the order of the form, year first
   QPlainTextEdit& notes() const { return *notes_; }
+  QPushButton& fromDataButton() const { return *fromData_; }
 
   void accept() override;
 
@@ -34,6 +39,7 @@ class CInputRep : public QDialog {
   ReportInfo report_;
   std::vector<QLineEdit*> fields_;
   QPlainTextEdit* notes_;
+  QPushButton* fromData_;
 };
 
 }  // namespace pelnor
