@@ -16,7 +16,7 @@ std::string masterBytes(int count, bool descending) {
   ArchiveWriter out;
   out.writeInt32(kCurrentFileVersion);
   ArchiveWriter settings;
-  for (int32_t value : registry.commSettings) settings.writeInt32(value);
+  for (int32_t value : registry.commSettings.stored()) settings.writeInt32(value);
   out.writeRaw(settings.bytes());
   writeReportInfo(out, registry.report);
   out.writeCount(static_cast<uint32_t>(count));

@@ -41,7 +41,7 @@ int collect(CliEnvironment& env, const CommonOptions& common, const char* comman
   }
   if (options.mode == CollectionOptions::Mode::Serial) {
     options.comm = registry.commSettings;
-    if (portOverride) options.comm[0] = *portOverride;
+    if (portOverride) options.comm.port = *portOverride;
   }
   options.simulatedDevice = env.settings.noSerialPort != 0;
   // Ended by a signal, a reception still takes its port's lock file away.

@@ -61,7 +61,7 @@ Json masterToJson(const DeviceRegistry& registry, int32_t version) {
   for (int i = 0; i < registry.count(); ++i) devices.push_back(deviceToJson(registry.deviceAt(i)));
   return Json{{"kind", "master"},
               {"version", version},
-              {"commSettings", registry.commSettings},
+              {"commSettings", registry.commSettings.stored()},
               {"report", reportToJson(registry.report)},
               {"devices", devices}};
 }
@@ -261,9 +261,10 @@ void masterFromJson(const Json& j, DeviceRegistry& registry) {
   Field root(j, "$");
   expectKind(root, "master");
   Field comm = root["commSettings"];
-  comm.expectSize(std::tuple_size_v<CommSettings>);
-  CommSettings settings{};
-  for (std::size_t i = 0; i < settings.size(); ++i) settings[i] = comm[i].int32();
+  comm.expectSize(CommSettings::kStoredCount);
+  CommSettings::Stored stored{};
+  for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = comm[i].int32();
+  const CommSettings settings = CommSettings::fromStored(stored);
   ReportInfo report = readReport(root["report"]);
   Field devices = root["devices"];
   std::vector<DeviceRecord> records;

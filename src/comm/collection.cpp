@@ -184,7 +184,7 @@ std::unique_ptr<LineSource> CollectionEngine::openSource(bool& ok) {
     return std::make_unique<BorrowedSource>(*simulated_);
   }
   const CommSettings& c = options_.comm;
-  port_.Configure(c[0], c[1], c[2], c[3], c[4], c[5], false);
+  port_.Configure(c.port, c.baudRate, c.dataBits, c.stopBits, c.parity, c.flowControl, false);
   if (port_.Open()) {
     port_.SetLineTimeout(SerialPort::kInfinite);  // the device is awaited without a limit
     sleepMs(1);
@@ -192,7 +192,7 @@ std::unique_ptr<LineSource> CollectionEngine::openSource(bool& ok) {
     post(Notification::problem(formatText("シリアルポートのオープンに失敗,%s", port_.ErrorText().c_str())));
     // Which port, and why in words: the system's text above is often English.
     const std::string& device = port_.devicePath();
-    std::string where = formatText("ポート: COM%d（%s）", c[0], device.empty() ? "未設定" : device.c_str());
+    std::string where = formatText("ポート: COM%d（%s）", c.port, device.empty() ? "未設定" : device.c_str());
     if (std::string reason = systemErrorReason(port_.LastError()); !reason.empty()) where += " " + reason;
     post(Notification::problem(where));
     if (std::string hint = port_.AccessHint(); !hint.empty()) post(Notification::problem(hint));

@@ -147,19 +147,19 @@ const std::vector<Field<CommSettings>>& commFields() {
   using C = CommSettings;
   static const std::vector<Field<C>> fields = {
       field<C>(
-          "ポート番号", [](auto& c) -> auto& { return c[0]; },
+          "ポート番号", [](auto& c) -> auto& { return c.port; },
           [](int32_t port) { return formatText("COM%ld", static_cast<long>(port)); }),
       field<C>(
-          "ボーレイト", [](auto& c) -> auto& { return c[1]; }, number),
+          "ボーレイト", [](auto& c) -> auto& { return c.baudRate; }, number),
       field<C>(
-          "データ長", [](auto& c) -> auto& { return c[2]; }, number),
+          "データ長", [](auto& c) -> auto& { return c.dataBits; }, number),
       field<C>(
-          "ストップビット", [](auto& c) -> auto& { return c[3]; }, named({"1", "1.5", "2"})),
+          "ストップビット", [](auto& c) -> auto& { return c.stopBits; }, named({"1", "1.5", "2"})),
       field<C>(
-          "パリティチェック", [](auto& c) -> auto& { return c[4]; },
+          "パリティチェック", [](auto& c) -> auto& { return c.parity; },
           named({"なし", "奇数", "偶数", "マーク"})),
       field<C>(
-          "フロー制御", [](auto& c) -> auto& { return c[5]; }, named({"なし", "ハードウェア", "Xon/Xoff"})),
+          "フロー制御", [](auto& c) -> auto& { return c.flowControl; }, named({"なし", "ハードウェア", "Xon/Xoff"})),
   };
   return fields;
 }

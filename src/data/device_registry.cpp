@@ -33,9 +33,11 @@ CTryErr cannotOpen(const std::filesystem::path& path) {
 void DeviceRegistry::read(ArchiveReader& in) {
   int32_t version = in.readInt32();
   loadedVersion_ = version;
-  std::string_view block = in.readRaw(sizeof(int32_t) * commSettings.size());
+  std::string_view block = in.readRaw(sizeof(int32_t) * CommSettings::kStoredCount);
   ArchiveReader settings(block);
-  for (int32_t& value : commSettings) value = settings.readInt32();
+  CommSettings::Stored stored{};
+  for (int32_t& value : stored) value = settings.readInt32();
+  commSettings = CommSettings::fromStored(stored);
   if (version >= kReportVersion) report = readReportInfo(in);
   // Record by record: a damaged file keeps the devices read before the damage.
   uint32_t count = in.readCount();
@@ -70,7 +72,7 @@ std::string DeviceRegistry::serialize() const {
   ArchiveWriter out;
   out.writeInt32(kCurrentFileVersion);
   ArchiveWriter settings;
-  for (int32_t value : commSettings) settings.writeInt32(value);
+  for (int32_t value : commSettings.stored()) settings.writeInt32(value);
   out.writeRaw(settings.bytes());
   writeReportInfo(out, report);
   out.writeCount(static_cast<uint32_t>(devices_.size()));

@@ -2,7 +2,6 @@
 // in-memory form of the device master file MCDATA.MST under a data root.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -10,14 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data/comm_settings.h"
 #include "data/device_record.h"
 #include "data/storage_context.h"
 
 namespace pelnor {
 
-// Port number, baud rate, data bits, stop bits, parity, flow control.
-using CommSettings = std::array<int32_t, 6>;
-constexpr CommSettings kDefaultCommSettings{1, 38400, 8, 0, 0, 1};
 
 inline constexpr const char* kMasterFileName = "MCDATA.MST";
 

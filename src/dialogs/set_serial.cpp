@@ -33,17 +33,20 @@ const std::vector<Row> kStopBits = {{"1", 0}, {"1.5", 1}, {"2", 2}};
 const std::vector<Row> kFlows = {{"なし", 0}, {"ハードウェア", 1}, {"Xon/Xoff", 2}};
 constexpr int kFixedPorts = 15;
 
-// The list, its label, its table and the index of its value in the stored six.
+// The list, its label, its table and the setting it chooses.
 struct ListSpec {
   int id;
   const char* label;
   const std::vector<Row>* rows;
-  int settingIndex;
+  int32_t CommSettings::*setting;
 };
 const ListSpec kLists[] = {
-    {1016, "ポート番号(&P)：", nullptr, 0},        {1017, "ボーレイト(&B)：", &kBauds, 1},
-    {1018, "データ長(&D)：", &kDataBits, 2},       {1019, "パリティチェック(&A)：", &kParities, 4},
-    {1020, "ストップビット(&S)：", &kStopBits, 3}, {1021, "フロー制御(&F)：", &kFlows, 5},
+    {1016, "ポート番号(&P)：", nullptr, &CommSettings::port},
+    {1017, "ボーレイト(&B)：", &kBauds, &CommSettings::baudRate},
+    {1018, "データ長(&D)：", &kDataBits, &CommSettings::dataBits},
+    {1019, "パリティチェック(&A)：", &kParities, &CommSettings::parity},
+    {1020, "ストップビット(&S)：", &kStopBits, &CommSettings::stopBits},
+    {1021, "フロー制御(&F)：", &kFlows, &CommSettings::flowControl},
 };
 
 // Scans off the GUI thread, showing the busy window; the window keeps painting.
@@ -89,7 +92,7 @@ CSetSerial::CSetSerial(const CommSettings& current, Scan scan, PortPath portPath
   }
   // The current port's row text of the fixed list (COM1 when it has none), found as the
   // start of an entry.
-  const int port = current[0];
+  const int port = current.port;
   const QString wanted = QStringLiteral("COM%1").arg(port >= 1 && port <= kFixedPorts ? port : 1);
   int portIndex = 0;
   for (int i = 0; i < ports.count(); ++i) {
@@ -105,7 +108,7 @@ CSetSerial::CSetSerial(const CommSettings& current, Scan scan, PortPath portPath
     int selected = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       combos_[i]->addItem(rows[r].text);
-      if (rows[r].value == current[static_cast<std::size_t>(kLists[i].settingIndex)])
+      if (rows[r].value == current.*kLists[i].setting)
         selected = static_cast<int>(r);
     }
     combos_[i]->setCurrentIndex(selected);
@@ -132,11 +135,11 @@ CommSettings CSetSerial::settings() const {
   CommSettings out{};
   // The port number is read from the fourth character of the entry, after "COM".
   const QString portText = combos_[0]->currentText();
-  out[0] = portText.size() < 4 ? 1 : QStringView(portText).mid(3).toString().section(' ', 0, 0).toInt();
+  out.port = portText.size() < 4 ? 1 : QStringView(portText).mid(3).toString().section(' ', 0, 0).toInt();
   for (int i = 1; i < 6; ++i) {
     const std::vector<Row>& rows = *kLists[i].rows;
     const int index = combos_[i]->currentIndex();
-    out[static_cast<std::size_t>(kLists[i].settingIndex)] =
+    out.*kLists[i].setting =
         index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(index)].value
                                                             : rows[0].value;
   }

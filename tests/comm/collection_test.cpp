@@ -292,7 +292,7 @@ TEST_F(CollectionTest, ThePortThatDoesNotOpenIsReported) {
   EXPECT_EQ(status[1], "シリアルポートのオープンに失敗," + engine->port().ErrorText(ENOENT));
   // The next line names the port, its device and the reason in words.
   EXPECT_EQ(status[2], formatText("ポート: COM%d（/nonexistent/tty） ファイルまたはフォルダが見つかりません",
-                                  options.comm[0]));
+                                  options.comm.port));
 }
 
 // Such a rate used to open the port and wait for the device without end.

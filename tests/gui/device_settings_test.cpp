@@ -224,8 +224,8 @@ TEST(CommSettingsTest, PortPreselectionAndTheValuesTakenBack) {
   };
   for (const Case& c : cases) {
     CommSettings current = kDefaultCommSettings;
-    current[0] = c.currentPort;
-    current[1] = c.currentBaud;
+    current.port = c.currentPort;
+    current.baudRate = c.currentBaud;
     CSetSerial dialog(
         current, [&] { return c.found; }, [](int n) { return "/dev/p" + std::to_string(n); });
     QComboBox& ports = dialog.list(1016);
@@ -233,16 +233,16 @@ TEST(CommSettingsTest, PortPreselectionAndTheValuesTakenBack) {
     EXPECT_EQ(ports.currentText(), c.selectedPort) << c.currentPort;
     EXPECT_EQ(dialog.list(1017).currentText(), c.selectedBaud);
     const int expectedPort = c.selectedPort.mid(3).section(' ', 0, 0).toInt();
-    EXPECT_EQ(dialog.settings()[0], expectedPort);
+    EXPECT_EQ(dialog.settings().port, expectedPort);
   }
-  // Stop bits and parity keep their places in the stored six.
+  // Stop bits and parity are not mixed up (their lists are in another order than the stored six).
   CSetSerial dialog(
-      {3, 9600, 7, 2, 1, 2}, [] { return std::vector<int>{}; }, [](int) { return std::string(); });
+      {.port = 3, .baudRate = 9600, .dataBits = 7, .stopBits = 2, .parity = 1, .flowControl = 2}, [] { return std::vector<int>{}; }, [](int) { return std::string(); });
   EXPECT_EQ(dialog.list(1018).currentText(), "7");
   EXPECT_EQ(dialog.list(1019).currentText(), "奇数");
   EXPECT_EQ(dialog.list(1020).currentText(), "2");
   EXPECT_EQ(dialog.list(1021).currentText(), "Xon/Xoff");
-  EXPECT_EQ(dialog.settings(), (CommSettings{3, 9600, 7, 2, 1, 2}));
+  EXPECT_EQ(dialog.settings(), (CommSettings{.port = 3, .baudRate = 9600, .dataBits = 7, .stopBits = 2, .parity = 1, .flowControl = 2}));
 
   // The terminal interface cannot set 4 data bits or 1.5 stop bits: listed, but disabled
   // with the reason; the others stay enabled. Windows' serial driver takes them all.
