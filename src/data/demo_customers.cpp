@@ -19,18 +19,18 @@ struct KindTraits {
 };
 
 constexpr std::array<KindTraits, kCustomerKindCount> kTraits{{
-    {220, 6, "事務所", "{姓}商事株式会社 {地}ビル"},
-    {345, 8, "製造業", "株式会社{姓}製作所 {地}工場"},
+    {250, 6, "事務所", "{姓}商事株式会社 {地}ビル"},
+    {370, 8, "製造業", "株式会社{姓}製作所 {地}工場"},
     {96, 2.5, "家具小売業", "{姓}家具 {地}店"},
-    {130, 3, "学校", "市立 {地}小学校"},
-    {445, 9, "病院", "医療法人 {姓}会 {地}病院"},
-    {60, 1.5, "飲食店", "レストラン {姓} {地}店"},
-    {355, 7, "冷蔵倉庫業", "{姓}運輸株式会社 {地}冷蔵倉庫"},
-    {160, 4, "宿泊業", "ビジネスホテル {地}イン"},
+    {160, 3, "学校", "市立 {地}小学校"},
+    {480, 9, "病院", "医療法人 {姓}会 {地}病院"},
+    {65, 1.5, "飲食店", "レストラン {姓} {地}店"},
+    {380, 7, "冷蔵倉庫業", "{姓}運輸株式会社 {地}冷蔵倉庫"},
+    {180, 4, "宿泊業", "ビジネスホテル {地}イン"},
     {235, 5, "各種食料品小売業", "スーパー{姓} {地}店"},
     {590, 5, "情報処理サービス業", "{姓}情報システム株式会社 {地}データセンター"},
-    {160, 3.5, "老人福祉施設", "社会福祉法人 {姓}会 特別養護老人ホーム {地}の里"},
-    {185, 4, "スポーツ施設", "{地}市民体育館"},
+    {170, 3.5, "老人福祉施設", "社会福祉法人 {姓}会 特別養護老人ホーム {地}の里"},
+    {195, 4, "スポーツ施設", "{地}市民体育館"},
 }};
 
 const KindTraits& traitsOf(CustomerKind kind) { return kTraits[static_cast<std::size_t>(kind)]; }
@@ -44,6 +44,9 @@ struct DozenEntry {
   const char* name;
   CustomerKind kind;
   int firstMonthBack;
+  // The others of the kind, made by the thousand, hold fewer months: many devices are
+  // written in seconds, yet their overview rows and marks are the dozen's.
+  int othersFirstMonthBack;
   int stoppedMonthsBack;
   double contractShare;  // of the highest demand expected; 0: no report entered
   double monthlyGrowth;
@@ -54,22 +57,22 @@ struct DozenEntry {
 // Device 100 first, as the demonstration always had it; then one of each other kind.
 // Some reach back a year and more, so that the year view and the 12-month maximum are full.
 constexpr std::array<DozenEntry, kCustomerKindCount> kDozen{{
-    {"デモ工業株式会社 本社ビル", CustomerKind::Office, 3, 0, 0, 0, 0, 120},  // VCT 10 A
-    {"株式会社丸山精機 第二工場", CustomerKind::Factory, 12, 0, kContractMargin, 0, 0},
-    {"家具のはなだ 緑町本店", CustomerKind::Shop, 5, 0, kContractMargin, 0, 0},
-    {"桜ヶ丘市立 東小学校", CustomerKind::School, 12, 0, kContractMargin, 0, 0},
-    {"医療法人 健生会 みどり中央病院", CustomerKind::Hospital, 12, 0, kContractMargin, 0, 0},
-    {"洋食レストラン ミモザ 駅前店", CustomerKind::Restaurant, 2, 0, kContractMargin, 0, 0},
-    {"東邦ロジスティクス株式会社 湾岸冷蔵倉庫", CustomerKind::ColdStorage, 12, 0, kContractMargin, 0, 0},
+    {"デモ工業株式会社 本社ビル", CustomerKind::Office, 3, 1, 0, 0, 0, 0, 120},  // VCT 10 A
+    {"株式会社丸山精機 第二工場", CustomerKind::Factory, 12, 1, 0, kContractMargin, 0, 0},
+    {"家具のはなだ 緑町本店", CustomerKind::Shop, 5, 1, 0, kContractMargin, 0, 0},
+    {"桜ヶ丘市立 東小学校", CustomerKind::School, 12, 1, 0, kContractMargin, 0, 0},
+    {"医療法人 健生会 みどり中央病院", CustomerKind::Hospital, 12, 1, 0, kContractMargin, 0, 0},
+    {"洋食レストラン ミモザ 駅前店", CustomerKind::Restaurant, 2, 1, 0, kContractMargin, 0, 0},
+    {"東邦ロジスティクス株式会社 湾岸冷蔵倉庫", CustomerKind::ColdStorage, 12, 1, 0, kContractMargin, 0, 0},
     // Its device has not been collected for weeks.
-    {"ビジネスホテル 青葉イン", CustomerKind::Hotel, 7, 2, kContractMargin, 0, 0},
+    {"ビジネスホテル 青葉イン", CustomerKind::Hotel, 7, 3, 2, kContractMargin, 0, 0},
     // Its contract dates from before it grew: every month goes over it.
-    {"スーパーまるよし 東町店", CustomerKind::Supermarket, 3, 0, 0.62, 0, 0},
+    {"スーパーまるよし 東町店", CustomerKind::Supermarket, 3, 1, 0, 0.62, 0, 0},
     // Growing, and a new server hall this month: a new 12-month record.
-    {"北斗データサービス株式会社 第一データセンター", CustomerKind::DataCenter, 12, 0, kContractMargin, 0.015, 0.3},
-    {"社会福祉法人 やすらぎ会 特別養護老人ホーム やすらぎの里", CustomerKind::NursingHome, 6, 0, kContractMargin, 0, 0},
+    {"北斗データサービス株式会社 第一データセンター", CustomerKind::DataCenter, 12, 12, 0, kContractMargin, 0.015, 0.3},
+    {"社会福祉法人 やすらぎ会 特別養護老人ホーム やすらぎの里", CustomerKind::NursingHome, 6, 1, 0, kContractMargin, 0, 0},
     // A customer since last month.
-    {"桜ヶ丘市民体育館", CustomerKind::SportsHall, 1, 0, kContractMargin, 0, 0},
+    {"桜ヶ丘市民体育館", CustomerKind::SportsHall, 1, 1, 0, kContractMargin, 0, 0},
 }};
 
 constexpr std::array<const char*, 30> kFamilyNames{
@@ -114,7 +117,7 @@ DemoCustomer customerAt(int position) {
   DemoCustomer c;
   c.deviceId = deviceIdAt(position);
   c.kind = entry.kind;
-  c.firstMonthBack = entry.firstMonthBack;
+  c.firstMonthBack = round == 0 ? entry.firstMonthBack : entry.othersFirstMonthBack;
   c.stoppedMonthsBack = entry.stoppedMonthsBack;
   c.monthlyGrowth = entry.monthlyGrowth;
   c.newestMonthGrowth = entry.newestMonthGrowth;

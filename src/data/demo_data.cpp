@@ -52,6 +52,7 @@ DeviceRecord demoDeviceRecord(const DemoCustomer& customer, const DeviceDefaults
 void makeDemoReadings(const DemoCustomer& customer, const DateTime& today, int32_t pulseConstant,
                       const DeviceDefaults& defaults, DeviceHistory& history) {
   history.clear();
+  history.months.reserve(static_cast<std::size_t>(customer.firstMonthBack) + 1);  // month records are large to move
   std::mt19937 random(customer.seed);
   std::normal_distribution<double> noise(0, customer.noiseKw);
   std::normal_distribution<double> dayDeviation(0, 2.5);

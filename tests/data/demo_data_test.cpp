@@ -85,7 +85,8 @@ DateTime monthsBefore(DateTime month, int count) {
   return month;
 }
 
-// Device 100's month files as the demonstration wrote them before it had other customers.
+// Device 100's month files as the demonstration wrote them when it was all there was (its
+// bytes on the same day), so that what was shown and told of it stays true.
 struct MonthBytes {
   int year, month;
   std::size_t size;
@@ -101,10 +102,33 @@ struct DemoCase {
 
 TEST(DemoDataTest, TheCustomersAsTheOverviewShowsThem) {
   const DemoCase cases[] = {
-      {"mid-month", DateTime::fromFields(2024, 6, 15, 10, 20), 12, {}},
-      {"the first of a month, nothing of it collected yet", DateTime::fromFields(2025, 3, 1, 8, 0), 12, {}},
-      {"early January: the year crosses a year end", DateTime::fromFields(2024, 1, 5), 24, {}},
-      {"the last day of a leap February", DateTime::fromFields(2024, 2, 29, 23, 59), 12, {}},
+      {"mid-month",
+       DateTime::fromFields(2024, 6, 15, 10, 20),
+       12,
+       {{2024, 3, 33383, 0x70ee824dcd246d48ULL},
+        {2024, 4, 32423, 0xf70080dd4b31bacaULL},
+        {2024, 5, 33383, 0x7b8590248c45a0ecULL},
+        {2024, 6, 17063, 0x1b40169a4e1a3c1eULL}}},
+      {"the first of a month, nothing of it collected yet",
+       DateTime::fromFields(2025, 3, 1, 8, 0),
+       12,
+       {{2024, 12, 33383, 0x84573c1ec7f7c067ULL},
+        {2025, 1, 33383, 0xa8f96a44c37f464dULL},
+        {2025, 2, 30503, 0xdeca98b01fda2a6dULL}}},
+      {"early January: the year crosses a year end, and a second round of customers",
+       DateTime::fromFields(2024, 1, 5),
+       24,
+       {{2023, 10, 33383, 0x18677a455bcf1a27ULL},
+        {2023, 11, 32423, 0xbf61cc55c9f5500fULL},
+        {2023, 12, 33383, 0x45483fce3c116783ULL},
+        {2024, 1, 7463, 0x3ec4124012cd5c44ULL}}},
+      {"the last day of a leap February",
+       DateTime::fromFields(2024, 2, 29, 23, 59),
+       12,
+       {{2023, 11, 32423, 0x8b8f311c6ce7ccc9ULL},
+        {2023, 12, 33383, 0x0f26180aac7d9013ULL},
+        {2024, 1, 33383, 0xfa9246dd411fd34cULL},
+        {2024, 2, 30503, 0x3d937977cfaf9d92ULL}}},
   };
   for (const DemoCase& c : cases) {
     SCOPED_TRACE(c.what);
