@@ -22,7 +22,8 @@ int runDemo(const DemoOptions& options) {
   // disk on its own would take minutes.
   env.storage.syncToDisk = false;
   const std::vector<DemoCustomer> customers = demoCustomers(options.devices);
-  if (!writeDemoData(customers, DateTime::now(), env.location, env.storage, env.settings.pulseConstant)) return 1;
+  if (!writeDemoData(customers, DateTime::now(), env.location, env.storage, env.settings.pulseConstant))
+    return 1;
   std::cout << "demonstration data for " << customers.size() << " devices (" << customers.front().deviceId
             << (customers.size() > 1 ? " and on" : "") << ") written under " << pathText(env.location.root())
             << '\n';

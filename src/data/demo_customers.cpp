@@ -69,20 +69,23 @@ constexpr std::array<DozenEntry, kCustomerKindCount> kDozen{{
     // Its contract dates from before it grew: every month goes over it.
     {"スーパーまるよし 東町店", CustomerKind::Supermarket, 3, 1, 0, 0.62, 0, 0},
     // Growing, and a new server hall this month: a new 12-month record.
-    {"北斗データサービス株式会社 第一データセンター", CustomerKind::DataCenter, 12, 12, 0, kContractMargin, 0.015, 0.3},
-    {"社会福祉法人 やすらぎ会 特別養護老人ホーム やすらぎの里", CustomerKind::NursingHome, 6, 1, 0, kContractMargin, 0, 0},
+    {"北斗データサービス株式会社 第一データセンター", CustomerKind::DataCenter, 12, 12, 0, kContractMargin,
+     0.015, 0.3},
+    {"社会福祉法人 やすらぎ会 特別養護老人ホーム やすらぎの里", CustomerKind::NursingHome, 6, 1, 0,
+     kContractMargin, 0, 0},
     // A customer since last month.
     {"桜ヶ丘市民体育館", CustomerKind::SportsHall, 1, 1, 0, kContractMargin, 0, 0},
 }};
 
 constexpr std::array<const char*, 30> kFamilyNames{
-    "山田", "佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "中村", "小林", "加藤", "吉田", "山本", "松本", "井上", "木村",
-    "林",   "斎藤", "清水", "山口", "森",   "池田", "橋本", "阿部", "石川", "前田", "藤田", "小川", "岡田", "後藤", "長谷川"};
+    "山田", "佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "中村", "小林", "加藤",
+    "吉田", "山本", "松本", "井上", "木村", "林",   "斎藤", "清水", "山口", "森",
+    "池田", "橋本", "阿部", "石川", "前田", "藤田", "小川", "岡田", "後藤", "長谷川"};
 constexpr std::array<const char*, 40> kPlaces{
-    "青葉",   "桜町", "緑ヶ丘", "東町",   "港南", "北野", "若葉", "本町",   "旭",   "栄",
-    "中央",   "西原", "南台",   "川口",   "富士見", "日の出", "城山", "大和", "松原", "平和台",
-    "泉",     "高砂", "柏木",   "宮前",   "美園", "春日", "白鳥", "八幡",   "三和", "新田",
-    "浜町",   "山手", "朝日",   "常盤",   "千代田", "あけぼの", "若松", "住吉", "東雲", "花園"};
+    "青葉", "桜町", "緑ヶ丘", "東町", "港南",   "北野",     "若葉", "本町", "旭",   "栄",
+    "中央", "西原", "南台",   "川口", "富士見", "日の出",   "城山", "大和", "松原", "平和台",
+    "泉",   "高砂", "柏木",   "宮前", "美園",   "春日",     "白鳥", "八幡", "三和", "新田",
+    "浜町", "山手", "朝日",   "常盤", "千代田", "あけぼの", "若松", "住吉", "東雲", "花園"};
 
 std::string replaced(std::string text, const std::string& field, const std::string& value) {
   for (std::size_t at = 0; (at = text.find(field, at)) != std::string::npos; at += value.size())
@@ -132,8 +135,8 @@ DemoCustomer customerAt(int position) {
     c.name = replaced(replaced(traits.otherName, "{姓}", family), "{地}", place);
   }
   c.noiseKw = traits.noiseKw * c.scale;
-  const double highestKw = traits.referencePeakKw * c.scale * std::pow(1 + c.monthlyGrowth, c.firstMonthBack) *
-                           (1 + c.newestMonthGrowth);
+  const double highestKw = traits.referencePeakKw * c.scale *
+                           std::pow(1 + c.monthlyGrowth, c.firstMonthBack) * (1 + c.newestMonthGrowth);
   c.multiplier = round == 0 && entry.multiplier != 0 ? entry.multiplier : vctMultiplierFor(highestKw);
   if (entry.contractShare > 0) {
     c.contractKw = std::ceil(highestKw * entry.contractShare / 10) * 10;
@@ -145,7 +148,8 @@ DemoCustomer customerAt(int position) {
 }  // namespace
 
 std::vector<DemoCustomer> demoCustomers(int count) {
-  if (count < 1 || count > kMostDemoDevices) throw std::invalid_argument("demonstration customers out of range");
+  if (count < 1 || count > kMostDemoDevices)
+    throw std::invalid_argument("demonstration customers out of range");
   std::vector<DemoCustomer> customers;
   customers.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) customers.push_back(customerAt(i));

@@ -52,7 +52,8 @@ DeviceRecord demoDeviceRecord(const DemoCustomer& customer, const DeviceDefaults
 void makeDemoReadings(const DemoCustomer& customer, const DateTime& today, int32_t pulseConstant,
                       const DeviceDefaults& defaults, DeviceHistory& history) {
   history.clear();
-  history.months.reserve(static_cast<std::size_t>(customer.firstMonthBack) + 1);  // month records are large to move
+  // Room for all months at once: a month record is large to move.
+  history.months.reserve(static_cast<std::size_t>(customer.firstMonthBack) + 1);
   std::mt19937 random(customer.seed);
   std::normal_distribution<double> noise(0, customer.noiseKw);
   std::normal_distribution<double> dayDeviation(0, 2.5);
@@ -75,16 +76,17 @@ void makeDemoReadings(const DemoCustomer& customer, const DateTime& today, int32
     const double todaysDeviation = dayDeviation(random);
     for (int slot = 0; slot < kSlotsPerDay; ++slot) {
       const double temperature = demoTemperature(f.month, slot, todaysDeviation);
-      const double kw =
-          std::max(leastKw, size * demoDemandKw(customer.kind, f, demoSlotHour(slot), temperature) + noise(random));
+      const double kw = std::max(
+          leastKw, size * demoDemandKw(customer.kind, f, demoSlotHour(slot), temperature) + noise(random));
       const auto pulses = static_cast<int32_t>(std::lround(kw / 2 / kwhPerPulse));
-      addReading(record, Reading{slot / 2, (slot % 2) * 30, pulses, std::trunc(temperature) + 0.0});  // never -0
+      addReading(record,
+                 Reading{slot / 2, (slot % 2) * 30, pulses, std::trunc(temperature) + 0.0});  // never -0
     }
   }
 }
 
-bool writeDemoData(const std::vector<DemoCustomer>& customers, const DateTime& today, const DataLocation& location,
-                   const StorageContext& storage, int32_t pulseConstant) {
+bool writeDemoData(const std::vector<DemoCustomer>& customers, const DateTime& today,
+                   const DataLocation& location, const StorageContext& storage, int32_t pulseConstant) {
   DataLocation::createFolderPath(location.root());
   DeviceRegistry registry(storage.defaults);
   for (const DemoCustomer& customer : customers) registry.put(demoDeviceRecord(customer, storage.defaults));

@@ -24,14 +24,15 @@ DemoSpan demoSpanOf(const DemoCustomer& customer, const DateTime& today);
 // data as a report entry when it has a contract demand.
 DeviceRecord demoDeviceRecord(const DemoCustomer& customer, const DeviceDefaults& defaults);
 
-// The customer's months as a reception would store them (not yet aggregated): random, but
-// the same for the same customer and today.
+// The customer's months as a reception would store them (not yet aggregated) into history,
+// whose device is the customer's registered record: random, but the same for the same
+// customer and today.
 void makeDemoReadings(const DemoCustomer& customer, const DateTime& today, int32_t pulseConstant,
                       const DeviceDefaults& defaults, DeviceHistory& history);
 
 // Registers the customers in the root's device master, then writes their months one
 // customer at a time. False (reported through the storage context) at the first failure.
-bool writeDemoData(const std::vector<DemoCustomer>& customers, const DateTime& today, const DataLocation& location,
-                   const StorageContext& storage, int32_t pulseConstant);
+bool writeDemoData(const std::vector<DemoCustomer>& customers, const DateTime& today,
+                   const DataLocation& location, const StorageContext& storage, int32_t pulseConstant);
 
 }  // namespace pelnor

@@ -68,7 +68,7 @@ double schoolKw(const CalendarFields& day, double hour, double temperature) {
   if (isWeekend(day)) return kw;
   const bool holidays = between(day, 7, 21, 8, 31) || between(day, 12, 25, 1, 7) || between(day, 3, 25, 4, 5);
   if (holidays) return kw + 12 * openShare(hour, 8.5, 17.5, 0.5);  // the staff only
-  kw += 15 * openShare(hour, 9.0, 12.5, 0.5);  // the lunch kitchen
+  kw += 15 * openShare(hour, 9.0, 12.5, 0.5);                      // the lunch kitchen
   return kw + openShare(hour, 7.5, 17.0, 1.0) * (70 + climateKw(temperature, 20, 3.0));
 }
 
@@ -110,14 +110,14 @@ double supermarketKw(const CalendarFields&, double hour, double temperature) {
 }
 
 double dataCenterKw(const CalendarFields& day, double hour, double temperature) {
-  double kw = 420 + 40 + 4.0 * std::max(0.0, temperature - 8);  // servers, cooling
+  double kw = 420 + 40 + 4.0 * std::max(0.0, temperature - 8);      // servers, cooling
   if (!isWeekend(day)) kw += 15 * openShare(hour, 9.0, 18.0, 1.0);  // the offices
   return kw;
 }
 
 double nursingHomeKw(const CalendarFields&, double hour, double temperature) {
   double kw = 55 + climateKw(temperature, 21, 2.5);
-  kw += 30 * openShare(hour, 6.5, 19.0, 0.5);       // day care and the kitchen
+  kw += 30 * openShare(hour, 6.5, 19.0, 0.5);         // day care and the kitchen
   return kw + 20 * openShare(hour, 10.0, 15.0, 0.5);  // baths: the water heaters
 }
 
@@ -135,7 +135,8 @@ double demoTemperature(int month, int slot, double dayDeviation) {
   static const std::array<double, kSlotsPerDay> kDailySwing = [] {
     std::array<double, kSlotsPerDay> swing{};
     for (int slot = 0; slot < kSlotsPerDay; ++slot)
-      swing[static_cast<std::size_t>(slot)] = 4.5 * std::cos((demoSlotHour(slot) - 14.0) / 24.0 * 2 * std::numbers::pi);
+      swing[static_cast<std::size_t>(slot)] =
+          4.5 * std::cos((demoSlotHour(slot) - 14.0) / 24.0 * 2 * std::numbers::pi);
     return swing;
   }();
   return kMonthMeans[month - 1] + dayDeviation + kDailySwing[static_cast<std::size_t>(slot)];

@@ -61,7 +61,8 @@ class DemoRoot {
         const std::vector<Reading>& readings = month.days[static_cast<std::size_t>(d)].readings;
         if (readings.empty()) continue;
         const CalendarFields f = month.month.fields();
-        const DateTime last = DateTime::fromFields(f.year, f.month, d + 1, readings.back().hour, readings.back().minute);
+        const DateTime last =
+            DateTime::fromFields(f.year, f.month, d + 1, readings.back().hour, readings.back().minute);
         if (!device.newestReading || *device.newestReading < last) device.newestReading = last;
         break;
       }
@@ -161,7 +162,8 @@ TEST(DemoDataTest, TheCustomersAsTheOverviewShowsThem) {
       if (c.today.dateOnly().value() - device.newestReading->value() > 35) {
         notCollected.insert(customer.kind);
       } else {
-        EXPECT_EQ(*device.newestReading, DateTime::fromFields(yesterday.year(), yesterday.month(), yesterday.day(), 23, 30));
+        EXPECT_EQ(*device.newestReading,
+                  DateTime::fromFields(yesterday.year(), yesterday.month(), yesterday.day(), 23, 30));
       }
       const auto newest = device.months.rbegin();
       const double contract = contractDemandKw(device.reports.at(newest->first), device.record);
