@@ -70,6 +70,11 @@ struct CollectOptions {
   std::optional<std::string> port;  // receive
 };
 
+struct DemoOptions {
+  CommonOptions common;
+  int devices = 12;  // the dozen customers
+};
+
 struct ExportCsvOptions {
   CommonOptions common;
   std::string device;
@@ -131,7 +136,7 @@ class CommandLine {
   ShowOptions show;
   CollectOptions import;
   CollectOptions receive;
-  CommonOptions demo;
+  DemoOptions demo;
   ExportCsvOptions exportCsv;
   ExportRawOptions exportRaw;
   CopyOptions copy;
