@@ -63,6 +63,8 @@ struct OverviewRow {
   // a month without readings (there is no span to count: 最終データ and 未収集 tell of it).
   int missingHalfHours = 0;
   OverviewMarks marks;
+
+  bool operator==(const OverviewRow&) const = default;
 };
 
 struct OverviewOptions {

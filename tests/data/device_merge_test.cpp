@@ -32,7 +32,7 @@ std::string summary(const DeviceRegistry& r) {
     if (!d.report.contractNumber.empty()) out += ":" + d.report.contractNumber.str();
     out += " ";
   }
-  return out + formatText("/ COM%d %d / %s", r.commSettings[0], r.commSettings[1], r.report.office.c_str());
+  return out + formatText("/ COM%d %d / %s", r.commSettings.port, r.commSettings.baudRate, r.report.office.c_str());
 }
 
 void rename(DeviceRegistry& r, int32_t id, const char* name) {
@@ -161,18 +161,18 @@ TEST(DeviceMerge, FieldByFieldAndAskedWhereBothChangedOneThing) {
        {},
        "7:ours:5 12:山田:5 30:theirs:5 / COM1 38400 / "},
       {"we change the baud rate, they the port",
-       [](DeviceRegistry& r) { r.commSettings[1] = 9600; },
-       [](DeviceRegistry& r) { r.commSettings[0] = 3; },
+       [](DeviceRegistry& r) { r.commSettings.baudRate = 9600; },
+       [](DeviceRegistry& r) { r.commSettings.port = 3; },
        {},
        "5:ABC:5 12:山田:5 / COM3 9600 / "},
       {"both change the baud rate and the parity (keep theirs)",
        [](DeviceRegistry& r) {
-         r.commSettings[1] = 9600;
-         r.commSettings[4] = 1;
+         r.commSettings.baudRate = 9600;
+         r.commSettings.parity = 1;
        },
        [](DeviceRegistry& r) {
-         r.commSettings[1] = 19200;
-         r.commSettings[4] = 2;
+         r.commSettings.baudRate = 19200;
+         r.commSettings.parity = 2;
        },
        Keep::Theirs, "5:ABC:5 12:山田:5 / COM1 19200 / ",
        "通信設定は他のプログラムでも変更されました\nボーレイト\n　自分の変更：9600\n　他のプログラムの変更：1"

@@ -141,7 +141,7 @@ TEST_F(DeviceRegistryTest, HugeCountIsAnArchiveErrorAndKeepsWhatWasRead) {
   defaultReport(b).u16(0xFFFF).u32(0xFFFFFFFF);
   writeFile(master(), b);
   EXPECT_FALSE(registry.load(dir.path(), context));
-  EXPECT_EQ(registry.commSettings[0], 4);
+  EXPECT_EQ(registry.commSettings.port, 4);
   EXPECT_EQ(registry.count(), 0);
 }
 
