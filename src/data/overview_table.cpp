@@ -76,19 +76,28 @@ std::string overviewCellText(const OverviewRow& row, OverviewColumn column) {
   return {};
 }
 
-std::string overviewCsvBytes(const std::vector<OverviewRow>& rows) {
+std::string overviewCsvHeading() {
   std::string heading;
-  for (OverviewColumn column : kOverviewColumns) heading += (heading.empty() ? "" : ", ") + std::string(overviewHeading(column));
-  std::string bytes = cp932Lines(heading + "\n");
-  for (const OverviewRow& row : rows) {
-    std::string line;
-    for (OverviewColumn column : kOverviewColumns) {
-      if (column != kOverviewColumns.front()) line += ", ";
-      line += column == OverviewColumn::CustomerName ? csvField(row.customerName.cp932())
-                                                     : cp932Lines(csvField(overviewCellText(row, column)));
-    }
-    bytes += line + "\r\n";
+  for (OverviewColumn column : kOverviewColumns) {
+    if (column != kOverviewColumns.front()) heading += ", ";
+    heading += overviewHeading(column);
   }
+  return cp932Lines(heading + "\n");
+}
+
+std::string overviewCsvLine(const OverviewRow& row) {
+  std::string line;
+  for (OverviewColumn column : kOverviewColumns) {
+    if (column != kOverviewColumns.front()) line += ", ";
+    line += column == OverviewColumn::CustomerName ? csvField(row.customerName.cp932())
+                                                   : utf8ToCp932(csvField(overviewCellText(row, column)));
+  }
+  return line + "\r\n";
+}
+
+std::string overviewCsvBytes(const std::vector<OverviewRow>& rows) {
+  std::string bytes = overviewCsvHeading();
+  for (const OverviewRow& row : rows) bytes += overviewCsvLine(row);
   return bytes;
 }
 

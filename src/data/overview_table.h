@@ -42,5 +42,8 @@ std::string overviewCellText(const OverviewRow& row, OverviewColumn column);
 // The table as a CSV file's bytes, as the other tables are exported: cp932, CR LF, fields
 // after ", ", a heading line first; the customer name with the very bytes the master holds.
 std::string overviewCsvBytes(const std::vector<OverviewRow>& rows);
+// Its lines, CR LF included.
+std::string overviewCsvHeading();
+std::string overviewCsvLine(const OverviewRow& row);
 
 }  // namespace pelnor
