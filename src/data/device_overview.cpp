@@ -45,7 +45,13 @@ class RowBuilder {
         chosen_(options.month.firstOfMonth()),
         first_(firstOfPastMonths(chosen_, kMonthsPerYear)),
         firstNumber_(monthNumber(first_)),
-        staleBefore_(options.today.dateOnly().addDays(-options.staleDays)) {}
+        staleBefore_(options.today.dateOnly().addDays(-options.staleDays)) {
+    DateTime m = first_;
+    for (DateTime& month : months_) {
+      month = m;
+      m = m.addDays(daysInMonth(m.year(), m.month()));
+    }
+  }
 
   OverviewRow build(const DeviceRecord& device) {
     OverviewRow row;
@@ -72,14 +78,12 @@ class RowBuilder {
  private:
   // The twelve months into year_, oldest first; only months with a file are asked for.
   void readYear(const DeviceRecord& device, const std::vector<DateTime>& stored, OverviewRow& row) {
-    DateTime m = first_;
-    for (MonthDigest& digest : year_) {
-      digest = MonthDigest{};
-      digest.month = m;
-      m = m.addDays(daysInMonth(m.year(), m.month()));
+    for (std::size_t i = 0; i < year_.size(); ++i) {
+      year_[i] = MonthDigest{};
+      year_[i].month = months_[i];
     }
     for (const DateTime& month : stored) {
-      const int place = monthNumber(month) - firstNumber_;
+      const int place = placeOf(month);
       if (place < 0 || place >= kMonthsPerYear) continue;
       year_[static_cast<std::size_t>(place)] = digests_.digest(device, month);
       if (year_[static_cast<std::size_t>(place)].damaged) row.marks.add(OverviewMark::Damaged);
@@ -111,7 +115,7 @@ class RowBuilder {
   std::optional<DateTime> newestReading(const DeviceRecord& device, const std::vector<DateTime>& stored,
                                         OverviewRow& row) {
     for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
-      const int place = monthNumber(*it) - firstNumber_;
+      const int place = placeOf(*it);
       const bool inYear = place >= 0 && place < kMonthsPerYear;
       const MonthDigest digest = inYear ? year_[static_cast<std::size_t>(place)] : digests_.digest(device, *it);
       if (!inYear && digest.damaged) row.marks.add(OverviewMark::Damaged);
@@ -120,11 +124,21 @@ class RowBuilder {
     return std::nullopt;
   }
 
+  // The month's place among the twelve (0: the oldest), outside them below 0 or above 11.
+  int placeOf(const DateTime& month) const {
+    // The firsts of months are made alike everywhere: the same value is the same month.
+    for (std::size_t i = 0; i < months_.size(); ++i) {
+      if (months_[i].value() == month.value() && month.isValid()) return static_cast<int>(i);
+    }
+    return monthNumber(month) - firstNumber_;
+  }
+
   MonthDigestSource& digests_;
   const DateTime chosen_;
   const DateTime first_;
   const int firstNumber_;
   const DateTime staleBefore_;  // a newest reading on a day before this one is stale
+  std::array<DateTime, kMonthsPerYear> months_{};  // the firsts of the twelve
   std::array<MonthDigest, kMonthsPerYear> year_{};
 };
 

@@ -1,6 +1,7 @@
 #include "data/month_digest_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <ctime>
@@ -79,11 +80,52 @@ struct StoredEntry {
 };
 static_assert(sizeof(StoredEntry) == 64);
 
+// "00012" and "D202404.dmd" without the general formatting: they are made for every
+// device and month of a root.
+std::string fiveDigits(int32_t value) {
+  std::string text = formatText("%05d", value);
+  return text;
+}
+std::string monthFileName(int32_t number) {
+  const int year = number / 12, month = number % 12 + 1;
+  std::string name = "D000000.dmd";
+  for (int i = 4, y = year; i >= 1; --i, y /= 10) name[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+  name[5] = static_cast<char>('0' + month / 10);
+  name[6] = static_cast<char>('0' + month % 10);
+  return name;
+}
+
 int monthNumber(const DateTime& date) {
   const CalendarFields f = date.fields();
   return f.year * 12 + f.month - 1;
 }
 DateTime monthOfNumber(int number) { return DateTime::fromFields(number / 12, number % 12 + 1, 1); }
+
+// The months of a root are few: each one's number and first day are worked out once.
+class MonthMemo {
+ public:
+  int numberOf(const DateTime& month) {
+    const uint64_t bits = std::bit_cast<uint64_t>(month.value());
+    Slot& slot = slots_[mixStamp(bits, 0) % kSlots];
+    if (!slot.used || slot.bits != bits) slot = Slot{true, bits, monthNumber(month)};
+    return slot.number;
+  }
+  DateTime monthOf(int32_t number) {
+    Slot& slot = byNumber_[static_cast<uint32_t>(number) % kSlots];
+    if (!slot.used || slot.number != number) slot = Slot{true, std::bit_cast<uint64_t>(monthOfNumber(number).value()), number};
+    return DateTime(DateTime::kValid, std::bit_cast<double>(slot.bits));
+  }
+
+ private:
+  struct Slot {
+    bool used = false;
+    uint64_t bits = 0;
+    int32_t number = 0;
+  };
+  static constexpr std::size_t kSlots = 64;
+  std::array<Slot, kSlots> slots_{};
+  std::array<Slot, kSlots> byNumber_{};
+};
 
 std::optional<uint16_t> halfHourOf(const DateTime& time, const DateTime& month) {
   if (!time.isValid()) return std::nullopt;
@@ -131,7 +173,9 @@ std::optional<StoredEntry> entryOf(int32_t device, const DateTime& month, uint64
 MonthDigest digestOfEntry(const StoredEntry& e, const DateTime& month) {
   MonthDigest d;
   d.month = month;
-  const CalendarFields f = month.fields();
+  CalendarFields f;
+  f.year = e.month / 12;
+  f.month = e.month % 12 + 1;
   d.fileExists = (e.flags & kExists) != 0;
   d.damaged = (e.flags & kDamaged) != 0;
   d.hasDemand = (e.flags & kHasDemand) != 0;
@@ -208,11 +252,13 @@ struct MonthDigestCache::State {
     uint64_t folderStamp = 0;
     uint32_t monthsAt = 0;  // in months
     uint32_t monthCount = 0;
+    uint32_t entriesAt = 0;  // its loaded entries, in entries
+    uint32_t entriesCount = 0;
     bool checked = false;  // its folder was looked at in this run
   };
 
   std::filesystem::path root;
-  DataLocation location;
+  std::filesystem::path dataFolder;
   std::filesystem::path file;
   std::string rootText;
   MonthDigester digester;
@@ -222,6 +268,7 @@ struct MonthDigestCache::State {
   std::size_t loadedDevices = 0;
   std::unordered_map<int32_t, uint32_t> addedDevices;  // ID to place
   std::vector<int32_t> months;
+  MonthMemo memo;
   std::vector<StoredEntry> entries;  // those loaded, by key
   std::vector<StoredEntry> added;    // those added in this run
   std::unordered_map<uint64_t, uint32_t> addedEntries;
@@ -231,10 +278,11 @@ struct MonthDigestCache::State {
   // The folder last looked at, kept open for its month files.
   std::unique_ptr<FolderLook> look;
   int32_t lookDevice = DeviceRecord::kNoDevice;
+  std::filesystem::path lookFolder;
 
   State(std::filesystem::path rootFolder, const DeviceDefaults& defaults, std::filesystem::path cacheFile)
       : root(std::move(rootFolder)),
-        location(root),
+        dataFolder(DataLocation(root).dataFolder()),
         file(std::move(cacheFile)),
         rootText(absoluteRootText(root)),
         digester(defaults) {
@@ -242,8 +290,8 @@ struct MonthDigestCache::State {
       devices.clear();
       months.clear();
       entries.clear();
+      loadedDevices = 0;
     }
-    loadedDevices = devices.size();
   }
 
   bool load() {
@@ -278,17 +326,32 @@ struct MonthDigestCache::State {
     uint32_t monthsAt = 0;
     for (const StoredDevice& s : stored) {
       if ((!devices.empty() && devices.back().id >= s.deviceId) || s.monthCount > months.size() - monthsAt) return false;
-      devices.push_back(Device{s.deviceId, s.folderStamp, monthsAt, s.monthCount, false});
+      devices.push_back(Device{s.deviceId, s.folderStamp, monthsAt, s.monthCount, 0, 0, false});
       if (!std::is_sorted(months.begin() + monthsAt, months.begin() + monthsAt + s.monthCount)) return false;
       monthsAt += s.monthCount;
     }
     if (monthsAt != months.size()) return false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      StoredEntry& e = entries[i];
+      const StoredEntry& e = entries[i];
       if ((i > 0 && entries[i - 1].key() >= e.key()) || (e.flags & kGone)) return false;
       if (e.month < 100 * 12 || e.month >= 10000 * 12) return false;
     }
+    loadedDevices = devices.size();
+    indexEntries();
     return true;
+  }
+
+  // Each device's stretch of the loaded entries, so that a lookup searches only its own.
+  void indexEntries() {
+    for (Device& d : devices) d.entriesAt = d.entriesCount = 0;
+    for (std::size_t i = 0; i < entries.size();) {
+      std::size_t end = i;
+      while (end < entries.size() && entries[end].deviceId == entries[i].deviceId) ++end;
+      Device& d = device(entries[i].deviceId);
+      d.entriesAt = static_cast<uint32_t>(i);
+      d.entriesCount = static_cast<uint32_t>(end - i);
+      i = end;
+    }
   }
 
   Device& device(int32_t id) {
@@ -296,15 +359,18 @@ struct MonthDigestCache::State {
                                    [](const Device& d, int32_t value) { return d.id < value; });
     if (loaded != devices.begin() + static_cast<std::ptrdiff_t>(loadedDevices) && loaded->id == id) return *loaded;
     auto [place, added] = addedDevices.try_emplace(id, static_cast<uint32_t>(devices.size()));
-    if (added) devices.push_back(Device{id, 0, 0, 0, false});
+    if (added) devices.push_back(Device{id, 0, 0, 0, 0, 0, false});
     return devices[place->second];
   }
 
   StoredEntry* findEntry(int32_t id, int32_t month) {
     const uint64_t key = StoredEntry::entryKey(id, month);
-    auto loaded = std::lower_bound(entries.begin(), entries.end(), key,
-                                   [](const StoredEntry& e, uint64_t value) { return e.key() < value; });
-    if (loaded != entries.end() && loaded->key() == key) return &*loaded;
+    const Device& d = device(id);
+    const auto first = entries.begin() + d.entriesAt;
+    const auto last = first + d.entriesCount;
+    auto loaded =
+        std::lower_bound(first, last, key, [](const StoredEntry& e, uint64_t value) { return e.key() < value; });
+    if (loaded != last && loaded->key() == key) return &*loaded;
     const auto found = addedEntries.find(key);
     return found == addedEntries.end() ? nullptr : &added[found->second];
   }
@@ -329,7 +395,8 @@ struct MonthDigestCache::State {
   FolderLook& lookAt(int32_t id) {
     if (!look || lookDevice != id) {
       look.reset();  // one folder open at a time
-      look = std::make_unique<FolderLook>(location.deviceFolder(id));
+      lookFolder = dataFolder / fiveDigits(id);
+      look = std::make_unique<FolderLook>(lookFolder);
       lookDevice = id;
     }
     return *look;
@@ -349,7 +416,7 @@ struct MonthDigestCache::State {
 
     std::vector<int32_t> listed;
     if (folder) {
-      for (const DateTime& m : listStoredMonths(location.deviceFolder(id))) listed.push_back(monthNumber(m));
+      for (const DateTime& m : listStoredMonths(lookFolder)) listed.push_back(monthNumber(m));
     }
     for (uint32_t i = 0; i < d.monthCount; ++i) {
       const int32_t old = months[d.monthsAt + i];
@@ -384,16 +451,15 @@ struct MonthDigestCache::State {
   }
 
   MonthDigest digest(const DeviceRecord& device, const DateTime& date) {
-    const DateTime month = date.firstOfMonth();
-    const int32_t number = monthNumber(month);
+    const int32_t number = memo.numberOf(date);
+    const DateTime month = memo.monthOf(number);
     const Device& d = checkedDevice(device.deviceId);
     if (!holds(d, number)) {
       MonthDigest none;
       none.month = month;
       return none;
     }
-    const std::filesystem::path path = location.monthFile(device.deviceId, month);
-    const std::string name = pathText(path.filename());
+    const std::string name = monthFileName(number);
     FolderLook& folder = lookAt(device.deviceId);
     const std::optional<FileIdentity> before = folder.entry(name);
     const uint64_t stamp = before ? mixStamp(before->stamp, inputsStamp(device)) : 0;
@@ -404,7 +470,7 @@ struct MonthDigestCache::State {
       }
     }
     bool complete = false;
-    const MonthDigest read = digester.digest(path, month, &complete);
+    const MonthDigest read = digester.digest(lookFolder / name, month, &complete);
     ++counts.read;
     const std::optional<FileIdentity> after = folder.entry(name);
     const std::optional<StoredEntry> entry = entryOf(device.deviceId, month, stamp, read);
@@ -420,7 +486,7 @@ struct MonthDigestCache::State {
     const Device& d = checkedDevice(device.deviceId);
     std::vector<DateTime> stored;
     stored.reserve(d.monthCount);
-    for (uint32_t i = 0; i < d.monthCount; ++i) stored.push_back(monthOfNumber(months[d.monthsAt + i]));
+    for (uint32_t i = 0; i < d.monthCount; ++i) stored.push_back(memo.monthOf(months[d.monthsAt + i]));
     return stored;
   }
 
@@ -451,6 +517,7 @@ struct MonthDigestCache::State {
     entries = std::move(storedEntries);
     added.clear();
     addedEntries.clear();
+    indexEntries();
 
     FileHeader header{};
     std::memcpy(header.signature, kSignature, sizeof kSignature);
