@@ -76,15 +76,16 @@ TEST_F(CliStatusTest, FlaggedAndFailOn) {
     args.insert(args.end(), {"--format", "json"});
     SCOPED_TRACE(args.front());
     EXPECT_EQ(status(args), c.exit) << cli.output();
+    const Json json = Json::parse(cli.output());
     std::vector<int> listed;
-    for (const Json& row : Json::parse(cli.output())["devices"]) listed.push_back(row["deviceId"].get<int>());
+    for (const Json& row : json["devices"]) listed.push_back(row["deviceId"].get<int>());
     EXPECT_EQ(listed, c.devices);
   }
 }
 
 TEST_F(CliStatusTest, WrongUsageExitsTwo) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--fail-on", "late"}, {"--fail-on", "new-record,"}, {"--fail-on", ""}, {"--month", "2024-4x"},
+           {"--fail-on", "late"}, {"--fail-on", "new-record,"}, {"--fail-on", ""}, {"--month", "2024-13"},
            {"--month", "2024-04-01"}, {"--today", "2024-04"}, {"--format", "xml"}}) {
     SCOPED_TRACE(args[1]);
     EXPECT_EQ(status(args), 2) << cli.output();
@@ -101,7 +102,7 @@ TEST_F(CliStatusTest, CsvAsTheExportsAndJsonForScripts) {
                                  "新記録・契約超過\r\n")),
             std::string::npos)
       << cp932ToUtf8(csv);
-  EXPECT_NE(csv.find(utf8ToCp932("\r\n13, \"ｶﾌｪ, 駅前\", 2024/02/01 00:00, , , , , 50, , , , 未収集\r\n")),
+  EXPECT_NE(csv.find(utf8ToCp932("\r\n13, \"ｶﾌｪ, 駅前\", 2024/02/01 00:00, , , 0, 2024/02, 50, , , , 未収集\r\n")),
             std::string::npos)
       << cp932ToUtf8(csv);
   EXPECT_TRUE(!std::filesystem::exists(cacheDir / "Pelnor") || std::filesystem::is_empty(cacheDir / "Pelnor"))
