@@ -61,30 +61,29 @@ std::size_t displayWidth(std::string_view utf8) {
   return width;
 }
 
+// The cells are made twice, once for the widths and once for the lines, rather than kept:
+// twelve texts a device add up for thousands of devices.
 std::string textTable(const std::vector<const OverviewRow*>& rows, const DateTime& month) {
-  std::vector<std::vector<std::string>> cells;
-  cells.reserve(rows.size() + 1);
-  cells.emplace_back();
-  for (OverviewColumn column : kOverviewColumns) cells.back().emplace_back(overviewHeading(column));
-  for (const OverviewRow* row : rows) {
-    cells.emplace_back();
-    for (OverviewColumn column : kOverviewColumns) cells.back().push_back(overviewCellText(*row, column));
-  }
   std::vector<std::size_t> widths(kOverviewColumnCount, 0);
-  for (const auto& line : cells) {
-    for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], displayWidth(line[c]));
+  for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = displayWidth(overviewHeading(kOverviewColumns[c]));
+  for (const OverviewRow* row : rows) {
+    for (std::size_t c = 0; c < widths.size(); ++c)
+      widths[c] = std::max(widths[c], displayWidth(overviewCellText(*row, kOverviewColumns[c])));
   }
   std::string out = formatText("%04d年%02d月\n", month.year(), month.month());
-  for (const auto& line : cells) {
-    std::string text;
-    for (std::size_t c = 0; c < line.size(); ++c) {
-      const std::string pad(widths[c] - displayWidth(line[c]), ' ');
-      if (c > 0) text += "  ";
-      text += isNumberColumn(kOverviewColumns[c]) ? pad + line[c] : line[c] + pad;
+  auto addLine = [&](auto cellText) {
+    const std::size_t start = out.size();
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      const std::string cell = cellText(kOverviewColumns[c]);
+      const std::string pad(widths[c] - displayWidth(cell), ' ');
+      if (c > 0) out += "  ";
+      out += isNumberColumn(kOverviewColumns[c]) ? pad + cell : cell + pad;
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out += text + '\n';
-  }
+    while (out.size() > start && out.back() == ' ') out.pop_back();
+    out += '\n';
+  };
+  addLine([](OverviewColumn column) { return std::string(overviewHeading(column)); });
+  for (const OverviewRow* row : rows) addLine([row](OverviewColumn column) { return overviewCellText(*row, column); });
   return out;
 }
 
