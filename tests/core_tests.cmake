@@ -19,6 +19,8 @@ set(pelnor_core_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/data/period_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/app_settings_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/demo_data_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data/device_overview_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data/month_digest_cache_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/comm/reception_parser_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/comm/reception_rules_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/comm/rotating_log_test.cpp

@@ -119,6 +119,31 @@ void addShow(CLI::App& app, ShowOptions& o) {
                   "N");
 }
 
+void addStatus(CLI::App& app, StatusOptions& o) {
+  CLI::App& c = addCommand(app, "status",
+                           "list every registered device with its figures of a month and its marks (新記録 "
+                           "new-record, 契約超過 over-contract, 未収集 not-collected, 破損 damaged), as the "
+                           "window's device overview does");
+  addCommon(c, o.common);
+  addOptionalText(c, "--month", o.month, "the month (default: the newest month any device has a month file for)",
+                  "YYYY-MM");
+  c.add_option("--format", o.format, "aligned text (UTF-8), CSV (cp932, as the exports) or JSON")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"text", "csv", "json"}))
+      ->type_name("text|csv|json");
+  c.add_flag("--flagged", o.flagged, "only the devices that carry a mark");
+  addOptionalText(c, "--fail-on", o.failOn,
+                  "exit 3 when a device carries one of these marks, separated by commas (new-record, "
+                  "over-contract, not-collected, damaged, or their Japanese names)",
+                  "MARKS");
+  c.add_flag("--no-cache", o.noCache,
+             "read every month file, neither using nor writing the digests kept in the user's cache folder");
+  addOptionalText(c, "--today", o.today,
+                  "the day that the not-collected limit ([Overview] NotCollectedDays, 35 days) counts back from "
+                  "(default: today)",
+                  "YYYY-MM-DD");
+}
+
 void addCollect(CLI::App& c, CollectOptions& o) {
   addCommon(c, o.common);
   addAnswers(c, o.answers);
@@ -224,6 +249,7 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>("Pelnor's data with
   addDump(app, dump);
   addRestore(app, restore);
   addShow(app, show);
+  addStatus(app, status);
   addImport(app, import);
   addReceive(app, receive);
   addDemo(app, demo);

@@ -62,6 +62,16 @@ struct ShowOptions {
   std::optional<std::string> months;  // empty: the months the window loads
 };
 
+struct StatusOptions {
+  CommonOptions common;
+  std::optional<std::string> month;   // empty: the newest month any device has a file for
+  std::optional<std::string> today;   // empty: the system's date
+  std::string format = "text";
+  bool flagged = false;
+  std::optional<std::string> failOn;
+  bool noCache = false;
+};
+
 struct CollectOptions {
   CommonOptions common;
   AnswerOptions answers;
@@ -134,6 +144,7 @@ class CommandLine {
   DumpOptions dump;
   RestoreOptions restore;
   ShowOptions show;
+  StatusOptions status;
   CollectOptions import;
   CollectOptions receive;
   DemoOptions demo;

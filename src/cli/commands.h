@@ -13,6 +13,7 @@ struct CommonOptions;
 struct DumpOptions;
 struct RestoreOptions;
 struct ShowOptions;
+struct StatusOptions;
 struct CollectOptions;
 struct DemoOptions;
 struct ExportCsvOptions;
@@ -24,6 +25,7 @@ struct PrintOptions;
 int runDump(const DumpOptions& options);
 int runRestore(const RestoreOptions& options);
 int runShow(const ShowOptions& options);
+int runStatus(const StatusOptions& options);
 int runImport(const CollectOptions& options);
 int runReceive(const CollectOptions& options);
 int runDemo(const DemoOptions& options);
@@ -39,5 +41,7 @@ int runPrint(const PrintOptions& options);
 
 // Exit code for wrong usage.
 constexpr int kUsageError = 2;
+// Exit code of status when a row carries a mark named by --fail-on.
+constexpr int kMarksFound = 3;
 
 }  // namespace pelnor::cli

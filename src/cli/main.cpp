@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   if (command == "dump") return runDump(line.dump);
   if (command == "restore") return runRestore(line.restore);
   if (command == "show") return runShow(line.show);
+  if (command == "status") return runStatus(line.status);
   if (command == "import") return runImport(line.import);
   if (command == "receive") return runReceive(line.receive);
   if (command == "demo") return runDemo(line.demo);
