@@ -359,7 +359,7 @@ TEST_F(CliFilesTest, PrintExportAndCopyFromTheCommandLine) {
   EXPECT_TRUE(std::filesystem::exists(other / "MCDATA.MST"));
   EXPECT_EQ(cli.run({"copy", "--device", "100", "--to", dir.path().string(), "--yes"}), 1)
       << "never onto itself";
-  const std::filesystem::path inside = dir / "DATA" / "00101";
+  const std::filesystem::path inside = dir / "DATA" / "copy-target";  // no device has this folder
   EXPECT_EQ(cli.run({"copy", "--device", "100", "--to", inside.string(), "--yes"}), 1) << "nor into itself";
   EXPECT_NE(cli.output().find("コピー先がこのソフトのデータの場所の中にあります\n" + inside.string()),
             std::string::npos)
