@@ -191,17 +191,20 @@ std::optional<ChosenDevices> chooseDevices(CliEnvironment& env, const DeviceChoi
   return chosen;
 }
 
-std::optional<OutputPlace> outputPlace(const ChosenDevices& devices, const std::string& file,
-                                       const std::string& folder, const char* fileOption,
-                                       const char* folderOption, const char* command) {
-  if (folder.empty()) {
-    if (file.empty() || devices.batch) {
-      usageError(command, devices.batch ? std::string(folderOption) + " DIR is needed with --devices"
-                                        : std::string(fileOption) + " FILE or " + folderOption + " DIR is needed");
+std::optional<OutputPlace> outputPlace(const ChosenDevices& devices, const OutputChoice& choice,
+                                       const char* command) {
+  if (choice.folder.empty()) {
+    if (devices.batch && !choice.fileTakesMany) {
+      usageError(command, std::string(choice.folderOption) + " DIR is needed with --devices");
       return std::nullopt;
     }
-    return OutputPlace{file, std::nullopt};
+    if (choice.file.empty()) {
+      usageError(command, std::string(choice.fileOption) + " FILE or " + choice.folderOption + " DIR is needed");
+      return std::nullopt;
+    }
+    return OutputPlace{choice.file, std::nullopt};
   }
+  const std::string& folder = choice.folder;
   const std::filesystem::path path = pathFromText(folder);
   std::error_code error;
   std::filesystem::create_directories(path, error);

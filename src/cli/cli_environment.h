@@ -93,13 +93,20 @@ std::optional<ChosenDevices> chooseDevices(CliEnvironment& env, const DeviceChoi
 
 // Where the output of a command that takes a file or a folder goes: the folder (made when
 // missing) when one is given; empty with the usage error's message when the choice of
-// devices and of outputs do not go together. fileOption and folderOption name them.
+// devices and of outputs do not go together (a batch into one file only where the file
+// takes many devices). The options name them.
+struct OutputChoice {
+  const char* fileOption;
+  const std::string& file;
+  const char* folderOption;
+  const std::string& folder;
+  bool fileTakesMany = false;
+};
 struct OutputPlace {
   std::string file;
   std::optional<std::filesystem::path> folder;
 };
-std::optional<OutputPlace> outputPlace(const ChosenDevices& devices, const std::string& file,
-                                       const std::string& folder, const char* fileOption,
-                                       const char* folderOption, const char* command);
+std::optional<OutputPlace> outputPlace(const ChosenDevices& devices, const OutputChoice& choice,
+                                       const char* command);
 
 }  // namespace pelnor::cli

@@ -20,7 +20,7 @@ int runExportCsv(const ExportCsvOptions& options) {
   std::optional<ChosenDevices> devices = chooseDevices(env, options.devices, "export-csv");
   if (!devices) return kUsageError;
   std::optional<OutputPlace> place =
-      outputPlace(*devices, options.out, options.outDir, "--out", "--out-dir", "export-csv");
+      outputPlace(*devices, OutputChoice{"--out", options.out, "--out-dir", options.outDir}, "export-csv");
   if (!place) return kUsageError;
   // One device at a time: its months read, its file written, its months let go.
   for (int32_t id : devices->ids) {

@@ -79,7 +79,7 @@ int runRender(const RenderOptions& options) {
   std::optional<ChosenDevices> devices = chooseDevices(env, options.devices, "render");
   if (!devices) return kUsageError;
   std::optional<OutputPlace> place =
-      outputPlace(*devices, options.out, options.outDir, "--out", "--out-dir", "render");
+      outputPlace(*devices, OutputChoice{"--out", options.out, "--out-dir", options.outDir}, "render");
   if (!place) return kUsageError;
 
   auto gui = makeGuiApplication();
@@ -114,7 +114,8 @@ int runPrint(const PrintOptions& options) {
   if (pageCount(range) <= 0) return usageError("print", "--from must not be after --to");
   std::optional<ChosenDevices> devices = chooseDevices(env, options.devices, "print");
   if (!devices) return kUsageError;
-  std::optional<OutputPlace> place = outputPlace(*devices, options.pdf, options.pdfDir, "--pdf", "--pdf-dir", "print");
+  std::optional<OutputPlace> place =
+      outputPlace(*devices, OutputChoice{"--pdf", options.pdf, "--pdf-dir", options.pdfDir, true}, "print");
   if (!place) return kUsageError;
 
   auto gui = makeGuiApplication();

@@ -116,6 +116,8 @@ TEST_F(CliBatchTest, WrongChoicesAreUsageErrorsThatNameThemAndWriteNothing) {
       {{"render", "--devices", "5", "--date", "2024-04", "--view", "graph", "--out-dir", out.string()},
        "devices not registered: 5"},
       {{"export-csv", "--device", "100", "--date", "2024-04"}, "--out FILE or --out-dir DIR is needed"},
+      {{"print", "--devices", "all", "--kind", "month", "--from", "2024-04", "--to", "2024-04"},
+       "--pdf FILE or --pdf-dir DIR is needed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
