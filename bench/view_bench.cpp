@@ -139,9 +139,9 @@ void BM_BatchReportPdf(benchmark::State& state) {
     printDevicePages(writer, ids, range, app.historyEnv(), app.settings);
   }
   state.counters["pages"] = static_cast<double>(ids.size());
-  state.counters["ms_per_page"] = benchmark::Counter(static_cast<double>(ids.size()) / 1000.0,
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["per_page"] = benchmark::Counter(static_cast<double>(ids.size()),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BatchReportPdf)->ArgName("devices")->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
