@@ -40,7 +40,7 @@ std::string outputPath(const std::filesystem::path& folder, const std::string& n
 bool printDocument(const CliEnvironment& env, const ChosenDevices& devices, const std::vector<int32_t>& ids,
                    const PrintRange& range, const std::string& target) {
   DocumentOutput output;
-  if (!output.open(target, "print")) return false;
+  if (!output.open(target, env.storage, "print")) return false;
   std::optional<QPdfWriter> writer(std::in_place, &output.device());
   writer->setPageLayout(
       QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));

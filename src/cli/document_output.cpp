@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "cli/output_target.h"
+#include "data/export_file.h"
+#include "data/file_errors.h"
 #include "data/path_text.h"
 #include "data/write_target.h"
 
@@ -14,7 +16,7 @@ bool DocumentOutput::failed(const char* command, const QString& why) const {
   return false;
 }
 
-bool DocumentOutput::open(const std::string& target, const char* command) {
+bool DocumentOutput::open(const std::string& target, const StorageContext& context, const char* command) {
   target_ = target;
   if (isStandardStream(target)) {
     std::cout.flush();
@@ -30,6 +32,12 @@ bool DocumentOutput::open(const std::string& target, const char* command) {
     if (!stream_->open(QIODevice::WriteOnly)) return failed(command, stream_->errorString());
     return true;
   }
+  try {
+    if (!waitForExportTarget(where.file, targetLock_, context))
+      return failed(command, "it cannot be opened for writing, or another program holds it");
+  } catch (const CTryErr& e) {
+    return failed(command, QString::fromStdString(e.text()));
+  }
   file_ = std::make_unique<QSaveFile>(path);
   // A folder that takes no new file, holding a file that may be written: written in place.
   file_->setDirectWriteFallback(true);
@@ -43,7 +51,10 @@ QIODevice& DocumentOutput::device() {
 }
 
 bool DocumentOutput::commit(const char* command) {
-  if (file_) return file_->commit() || failed(command, file_->errorString());
+  if (file_) {
+    targetLock_.reset();  // Windows replaces no file that is held open, even by us
+    return file_->commit() || failed(command, file_->errorString());
+  }
   const bool written = stream_->flush() && stream_->error() == QFileDevice::NoError;
   return written || failed(command, stream_->errorString());
 }

@@ -9,12 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "data/file_system.h"
+#include "data/storage_context.h"
+
 namespace pelnor::cli {
 
 class DocumentOutput {
  public:
-  // False, said on stderr, when the target cannot be opened.
-  bool open(const std::string& target, const char* command);
+  // False, said on stderr, when the target cannot be opened. A file another program holds
+  // (open in a viewer) is waited for as the exports wait, and held until commit.
+  bool open(const std::string& target, const StorageContext& context, const char* command);
   QIODevice& device();
   // Completes the document; false, said on stderr, when it could not be written. Without
   // it, the temporary is removed when this ends and the target stays as it was.
@@ -24,6 +28,7 @@ class DocumentOutput {
   bool failed(const char* command, const QString& why) const;
 
   std::string target_;
+  UniqueFd targetLock_;
   std::unique_ptr<QSaveFile> file_;
   std::unique_ptr<QFile> stream_;
 };

@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "app/main_frame.h"
+#include "data/export_file.h"
+#include "data/file_errors.h"
 #include "data/path_text.h"
 #include "data/text.h"
 #include "views/batch_pages.h"
@@ -123,6 +125,17 @@ QString askPdfPath(QWidget* parent, const AppContext& app, const DateTime& month
 void printToPdf(QWidget* parent, AppContext& app, BatchRun& run) {
   const QString path = askPdfPath(parent, app, run.month());
   if (path.isEmpty()) return;
+  // A file open in a viewer is waited for, and held until it is replaced.
+  UniqueFd targetLock;
+  bool writable = false;
+  try {
+    writable = waitForExportTarget(pathFromText(path.toStdString()), targetLock, app.storage);
+  } catch (const CTryErr&) {
+  }
+  if (!writable) {
+    app.reporter.error(formatText("PDF ファイルを作成できません\n%s", path.toStdString().c_str()));
+    return;
+  }
   // Written beside as a temporary and renamed over the file only once complete.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
@@ -140,6 +153,7 @@ void printToPdf(QWidget* parent, AppContext& app, BatchRun& run) {
     outcome = run.paint(writer, [] {});
   }
   if (outcome != BatchOutcome::Complete) return;  // the temporary goes with file
+  targetLock.reset();  // Windows replaces no file that is held open, even by us
   if (!file.commit()) {
     app.reporter.error(formatText("PDF ファイルを保存できません\n%s\n%s", path.toStdString().c_str(),
                                   file.errorString().toStdString().c_str()));

@@ -112,6 +112,27 @@ TEST_F(CliWaitTest, EveryCommandThatSavesWaitsAsLongAsToldAndWritesNothing) {
   }
 }
 
+// A document open in a viewer: print waits for it as the exports do, and leaves it as it
+// was when the wait ends without it.
+TEST_F(CliWaitTest, PrintWaitsForADocumentAViewerHolds) {
+  const std::filesystem::path pdf = copyTarget / "report.pdf";
+  writeFile(pdf, "the viewer's copy");
+  const CliRunner cli(dir.path());
+  const std::vector<std::string> print = {"print", "--device", "12", "--kind",      "month",
+                                          "--from", "2024-01", "--to", "2024-01", "--pdf", pathText(pdf)};
+  {
+    HeldFile viewer(pdf);
+    ASSERT_TRUE(viewer.held());
+    std::vector<std::string> args = print;
+    args.insert(args.end(), {"--wait", "1"});
+    EXPECT_EQ(cli.run(args), 1) << cli.output();
+    EXPECT_EQ(occurrences(cli.output(), heldFileWaitText(pathText(pdf), 1000)), 1u) << cli.output();
+    EXPECT_EQ(readFile(pdf), "the viewer's copy");
+  }
+  EXPECT_EQ(cli.run(print), 0) << cli.output();
+  EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
+}
+
 TEST_F(CliWaitTest, TheWaitIsSecondsFromZeroOn) {
   const CliRunner cli(dir.path());
   for (const char* wrong : {"-1", "soon", "2000001"}) {
