@@ -1,5 +1,5 @@
-// A data root with device 12 registered and `months` full months of it, ending in
-// December 2024.
+// A data root with devices 12, 13, ... (`devices` of them) registered and `months` full
+// months of each, ending in December 2024.
 #pragma once
 
 #include <filesystem>
@@ -13,22 +13,26 @@ namespace pelnor::bench {
 
 inline DateTime lastBenchMonth() { return DateTime::fromFields(2024, 12, 1); }
 
-inline bool writeBenchRoot(const std::filesystem::path& root, int months, Reporter& reporter) {
+inline bool writeBenchRoot(const std::filesystem::path& root, int months, Reporter& reporter,
+                           int devices = 1) {
   StorageContext storage{reporter, {}, {}, false};
   DeviceRegistry registry;
-  DeviceRecord device;
-  device.deviceId = 12;
-  device.customerName = "山田工業";
-  registry.put(device);
-  if (!registry.save(root, storage)) return false;
   DataLocation location(root);
-  DataLocation::createFolderPath(location.deviceFolder(12));
-  DateTime month = lastBenchMonth();
-  for (int i = 0; i < months; ++i) {
-    if (!writeMonthFile(location.monthFile(12, month), fullMonth(month), false, storage)) return false;
-    month = month.addDays(-1).firstOfMonth();
+  for (int32_t id = 12; id < 12 + devices; ++id) {
+    DeviceRecord device;
+    device.deviceId = id;
+    device.customerName = id == 12 ? "山田工業" : formatText("山田工業 %d号館", id - 11);
+    registry.put(device);
+    DataLocation::createFolderPath(location.deviceFolder(id));
+    DateTime month = lastBenchMonth();
+    for (int i = 0; i < months; ++i) {
+      MonthRecord record = fullMonth(month);  // the same readings for every device
+      for (DayRecord& day : record.days) day.header.deviceId = id;
+      if (!writeMonthFile(location.monthFile(id, month), record, false, storage)) return false;
+      month = month.addDays(-1).firstOfMonth();
+    }
   }
-  return true;
+  return registry.save(root, storage);
 }
 
 }  // namespace pelnor::bench

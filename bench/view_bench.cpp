@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QMessageBox>
 #include <QPageSize>
@@ -27,6 +28,7 @@
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"
 #include "ui/period_bar.h"
+#include "views/batch_pages.h"
 #include "views/fonts.h"
 #include "views/graph_data.h"
 #include "views/print_pages.h"
@@ -116,6 +118,34 @@ void BM_PrintToPdf(benchmark::State& state) {
   state.counters["pages"] = pageCount(range);
 }
 BENCHMARK(BM_PrintToPdf)->ArgName("report")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Month-end: the December report of every device of a root of `devices` devices with
+// twelve full months each, into one A4 PDF file at 300 dpi written as it is painted. Each
+// device's month is read, and the eleven before it for the report's 12-month maximum.
+void BM_BatchReportPdf(benchmark::State& state) {
+  const int devices = static_cast<int>(state.range(0));
+  test::TempDir dir;
+  SilentReporter quiet;
+  writeBenchRoot(dir.path(), 12, quiet, devices);
+  AppContext app(dir.path());
+  app.registry.load(dir.path(), app.storage);
+  std::vector<int32_t> ids;
+  for (int i = 0; i < app.registry.count(); ++i) ids.push_back(app.registry.deviceAt(i).deviceId);
+  const PrintRange range{Period::Month, lastBenchMonth(), lastBenchMonth(), true};
+  for (auto _ : state) {
+    QFile file(QString::fromStdString((dir / "month-end.pdf").string()));
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    printDevicePages(writer, ids, range, app.historyEnv(), app.settings);
+  }
+  state.counters["pages"] = static_cast<double>(ids.size());
+  state.counters["ms_per_page"] = benchmark::Counter(static_cast<double>(ids.size()) / 1000.0,
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BatchReportPdf)->ArgName("devices")->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window over a root of `months` full months, shown offscreen with the last `loaded`
 // of them loaded (all by default).

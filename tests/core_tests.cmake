@@ -9,6 +9,7 @@ set(pelnor_core_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/data/ini_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/device_history_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/text_export_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data/device_file_name_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/month_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/device_registry_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/device_merge_test.cpp

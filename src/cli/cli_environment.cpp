@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "data/own_root.h"
+#include "data/path_text.h"
 #include "data/system.h"
 #include "data/text.h"
 
@@ -56,6 +57,15 @@ DateTime firstMonthOf(const DateArg& period) {
 }
 
 namespace {
+
+// The months from the month of first to that of last, at least one.
+int monthsFromTo(const DateTime& first, const DateTime& last) {
+  int months = 0;
+  for (DateTime m = first.firstOfMonth(); !(last.firstOfMonth() < m);
+       m = m.addDays(daysInMonth(m.year(), m.month())))
+    ++months;
+  return std::max(months, 1);
+}
 
 CAppSettings loadSettings(const std::optional<std::string>& iniPath) {
   CAppSettings settings;
@@ -110,12 +120,97 @@ std::optional<LoadedDevice> loadDevice(CliEnvironment& env, int32_t device, cons
     std::cerr << "pelnor-cli " << command << ": device " << device << " is not registered\n";
     return std::nullopt;
   }
-  int months = 0;
-  for (DateTime m = first.firstOfMonth(); !(last.firstOfMonth() < m);
-       m = m.addDays(daysInMonth(m.year(), m.month())))
-    ++months;
-  loaded.history.loadPastMonths(device, last, std::max(months, 1), env.historyEnv(loaded.registry));
+  loaded.history = loadHistory(env, loaded.registry, device, first, last);
   return loaded;
+}
+
+DeviceHistory loadHistory(const CliEnvironment& env, const DeviceRegistry& registry, int32_t device,
+                          const DateTime& first, const DateTime& last) {
+  DeviceHistory history;
+  history.loadPastMonths(device, last, monthsFromTo(first, last), env.historyEnv(registry));
+  return history;
+}
+
+std::string ChosenDevices::customerName(int32_t device) const {
+  DeviceRecord record;
+  return registry.find(device, record) ? record.customerName.str() : std::string();
+}
+
+std::optional<std::vector<int32_t>> deviceListArg(const std::string& text) {
+  std::vector<int32_t> ids;
+  if (trimBlanks(text) == "all") return ids;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::optional<int32_t> id = deviceIdArg(std::string(trimBlanks(text.substr(start, comma - start))));
+    if (!id) return std::nullopt;
+    ids.push_back(*id);
+    start = comma + 1;
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+std::optional<ChosenDevices> chooseDevices(CliEnvironment& env, const DeviceChoice& choice, const char* command) {
+  const bool batch = !choice.devices.empty();
+  if (!batch && choice.device.empty()) {
+    usageError(command, "--device ID or --devices all|ID,ID,... is needed");
+    return std::nullopt;
+  }
+  std::optional<std::vector<int32_t>> ids;
+  if (batch) {
+    ids = deviceListArg(choice.devices);
+  } else if (const std::optional<int32_t> id = deviceIdArg(choice.device)) {
+    ids = std::vector<int32_t>{*id};
+  }
+  if (!ids) {
+    usageError(command, batch ? "--devices is all or device IDs (digits only) separated by commas"
+                              : "--device is a device ID (digits only)");
+    return std::nullopt;
+  }
+  ChosenDevices chosen{DeviceRegistry(env.storage.defaults), std::move(*ids), batch};
+  if (!chosen.registry.load(env.location.root(), env.storage)) return std::nullopt;
+  if (batch && chosen.ids.empty()) {
+    for (int i = 0; i < chosen.registry.count(); ++i) chosen.ids.push_back(chosen.registry.deviceAt(i).deviceId);
+    if (chosen.ids.empty()) {
+      std::cerr << "pelnor-cli " << command << ": no device is registered in " << pathText(env.location.root())
+                << '\n';
+      return std::nullopt;
+    }
+  }
+  std::string unknown;
+  for (int32_t id : chosen.ids) {
+    if (chosen.registry.positionOf(id) < 0) unknown += (unknown.empty() ? "" : ", ") + std::to_string(id);
+  }
+  if (!unknown.empty()) {
+    std::cerr << "pelnor-cli " << command << ": "
+              << (batch ? "devices not registered: " + unknown : "device " + unknown + " is not registered")
+              << '\n';
+    return std::nullopt;
+  }
+  return chosen;
+}
+
+std::optional<OutputPlace> outputPlace(const ChosenDevices& devices, const std::string& file,
+                                       const std::string& folder, const char* fileOption,
+                                       const char* folderOption, const char* command) {
+  if (folder.empty()) {
+    if (file.empty() || devices.batch) {
+      usageError(command, devices.batch ? std::string(folderOption) + " DIR is needed with --devices"
+                                        : std::string(fileOption) + " FILE or " + folderOption + " DIR is needed");
+      return std::nullopt;
+    }
+    return OutputPlace{file, std::nullopt};
+  }
+  const std::filesystem::path path = pathFromText(folder);
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (!std::filesystem::is_directory(path)) {
+    std::cerr << "pelnor-cli " << command << ": cannot make the folder " << folder
+              << (error ? ": " + error.message() : std::string()) << '\n';
+    return std::nullopt;
+  }
+  return OutputPlace{{}, path};
 }
 
 }  // namespace pelnor::cli

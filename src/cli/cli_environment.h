@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -72,5 +73,33 @@ struct LoadedDevice {
 // Empty (with a message) when the master cannot be read or the device is not registered.
 std::optional<LoadedDevice> loadDevice(CliEnvironment& env, int32_t device, const DateTime& first,
                                        const DateTime& last, const char* command);
+// The months from first to last of a device of the registry.
+DeviceHistory loadHistory(const CliEnvironment& env, const DeviceRegistry& registry, int32_t device,
+                          const DateTime& first, const DateTime& last);
+
+// The devices --device or --devices chooses, in ID order, and the registry they are in.
+struct ChosenDevices {
+  DeviceRegistry registry;
+  std::vector<int32_t> ids;
+  bool batch = false;  // chosen with --devices
+  std::string customerName(int32_t device) const;
+};
+// The IDs of --devices: empty for "all"; nothing when the text is neither "all" nor IDs
+// separated by commas.
+std::optional<std::vector<int32_t>> deviceListArg(const std::string& text);
+// Empty, having said why, when neither option is given, the list is not one, a device is
+// not registered (all such named: a usage error) or the master cannot be read.
+std::optional<ChosenDevices> chooseDevices(CliEnvironment& env, const DeviceChoice& choice, const char* command);
+
+// Where the output of a command that takes a file or a folder goes: the folder (made when
+// missing) when one is given; empty with the usage error's message when the choice of
+// devices and of outputs do not go together. fileOption and folderOption name them.
+struct OutputPlace {
+  std::string file;
+  std::optional<std::filesystem::path> folder;
+};
+std::optional<OutputPlace> outputPlace(const ChosenDevices& devices, const std::string& file,
+                                       const std::string& folder, const char* fileOption,
+                                       const char* folderOption, const char* command);
 
 }  // namespace pelnor::cli

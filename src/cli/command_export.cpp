@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/output_target.h"
 #include "data/data_copy.h"
+#include "data/path_text.h"
 #include "data/text.h"
 #include "data/text_export.h"
 
@@ -14,21 +15,33 @@ namespace pelnor::cli {
 
 int runExportCsv(const ExportCsvOptions& options) {
   CliEnvironment env(options.common);
-  auto device = deviceIdArg(options.device);
-  if (!device) return usageError("export-csv", "--device is a device ID (digits only)");
   auto date = periodArg(options.kind, options.date);
   if (!date) return usageError("export-csv", "--date is YYYY-MM or YYYY-MM-DD (a day with --kind day)");
-  std::optional<LoadedDevice> loaded =
-      loadDevice(env, *device, firstMonthOf(*date), date->date, "export-csv");
-  if (!loaded) return kUsageError;
-  YearSummary year;
-  if (date->period == Period::Year)
-    year = summarizeYear(loaded->history, date->date, env.historyEnv(loaded->registry));
-  const CsvRequest request{date->period, date->date, options.withDays && date->period == Period::Month,
-                           env.settings.pulseConstant, &year};
-  if (isStandardStream(options.out))
-    return writeOutput(options.out, csvBytes(loaded->history, request), env.storage, "export-csv") ? 0 : 1;
-  return writeCsv(pathFromText(options.out), loaded->history, request, env.storage) ? 0 : 1;
+  std::optional<ChosenDevices> devices = chooseDevices(env, options.devices, "export-csv");
+  if (!devices) return kUsageError;
+  std::optional<OutputPlace> place =
+      outputPlace(*devices, options.out, options.outDir, "--out", "--out-dir", "export-csv");
+  if (!place) return kUsageError;
+  // One device at a time: its months read, its file written, its months let go.
+  for (int32_t id : devices->ids) {
+    const HistoryEnv historyEnv = env.historyEnv(devices->registry);
+    const DeviceHistory history = loadHistory(env, devices->registry, id, firstMonthOf(*date), date->date);
+    YearSummary year;
+    if (date->period == Period::Year) year = summarizeYear(history, date->date, historyEnv);
+    const CsvRequest request{date->period, date->date, options.withDays && date->period == Period::Month,
+                             env.settings.pulseConstant, &year};
+    bool written = false;
+    if (place->folder) {
+      written = writeCsv(*place->folder / pathFromText(csvFileName(id, date->period, date->date)), history,
+                         request, env.storage);
+    } else if (isStandardStream(place->file)) {
+      written = writeOutput(place->file, csvBytes(history, request), env.storage, "export-csv");
+    } else {
+      written = writeCsv(pathFromText(place->file), history, request, env.storage);
+    }
+    if (!written) return 1;
+  }
+  return 0;
 }
 
 int runExportRaw(const ExportRawOptions& options) {

@@ -59,6 +59,17 @@ void addDevice(CLI::App& command, std::string& device) {
   command.add_option("--device", device, "the device ID")->required()->type_name("ID");
 }
 
+// --device or --devices; the command says when neither is given.
+void addDeviceChoice(CLI::App& command, DeviceChoice& choice) {
+  CLI::Option* one = command.add_option("--device", choice.device, "the device ID")->type_name("ID");
+  CLI::Option* many = command
+                          .add_option("--devices", choice.devices,
+                                      "instead of --device: all registered devices, or device IDs separated "
+                                      "by commas, taken in ID order")
+                          ->type_name("all|ID,ID,...");
+  one->excludes(many);
+}
+
 void addDate(CLI::App& command, std::string& date) {
   command.add_option("--date", date, "a month (YYYY-MM) or a day (YYYY-MM-DD)")
       ->required()
@@ -75,6 +86,14 @@ void addPeriodKind(CLI::App& command, std::string& kind) {
 
 void addOut(CLI::App& command, std::string& out, const char* what) {
   command.add_option("--out", out, std::string(what) + "; - is standard output")->required()->type_name("FILE");
+}
+
+// A file, or a folder that takes a file per device (made when missing); one of them.
+void addOutOrFolder(CLI::App& command, const char* fileOption, std::string& file, const std::string& fileWhat,
+                    const char* folderOption, std::string& folder, const std::string& folderWhat) {
+  CLI::Option* one = command.add_option(fileOption, file, fileWhat + "; - is standard output")->type_name("FILE");
+  CLI::Option* many = command.add_option(folderOption, folder, folderWhat)->type_name("DIR");
+  one->excludes(many);
 }
 
 CLI::App& addCommand(CLI::App& app, const char* name, const char* description) {
@@ -152,11 +171,13 @@ void addDemo(CLI::App& app, CommonOptions& o) {
 void addExportCsv(CLI::App& app, ExportCsvOptions& o) {
   CLI::App& c = addCommand(app, "export-csv", "write a day's, a month's or a year's table as CSV (cp932)");
   addCommon(c, o.common);
-  addDevice(c, o.device);
+  addDeviceChoice(c, o.devices);
   addDate(c, o.date);
   addPeriodKind(c, o.kind);
   c.add_flag("--with-days", o.withDays, "for a month, add the table of each of its days");
-  addOut(c, o.out, "the file to write");
+  addOutOrFolder(c, "--out", o.out, "the file to write", "--out-dir", o.outDir,
+                 "instead of --out: the folder that takes a file per device, named as the window names "
+                 "its CSV files (needed with --devices)");
 }
 
 void addExportRaw(CLI::App& app, ExportRawOptions& o) {
@@ -179,7 +200,7 @@ void addRender(CLI::App& app, RenderOptions& o) {
   CLI::App& c =
       addCommand(app, "render", "paint the sheet, graph or report of a day, a month or a year into a PNG");
   addCommon(c, o.common);
-  addDevice(c, o.device);
+  addDeviceChoice(c, o.devices);
   addDate(c, o.date);
   addPeriodKind(c, o.kind);
   c.add_option("--view", o.view, "the view to paint")
@@ -187,13 +208,15 @@ void addRender(CLI::App& app, RenderOptions& o) {
       ->check(CLI::IsMember({"sheet", "graph", "report"}))
       ->type_name("sheet|graph|report");
   c.add_option("--size", o.size, "the picture's size in pixels")->capture_default_str()->type_name("WxH");
-  addOut(c, o.out, "the PNG file to write");
+  addOutOrFolder(c, "--out", o.out, "the PNG file to write", "--out-dir", o.outDir,
+                 "instead of --out: the folder that takes a PNG per device, named by device ID, customer "
+                 "name and period (needed with --devices)");
 }
 
 void addPrint(CLI::App& app, PrintOptions& o) {
   CLI::App& c = addCommand(app, "print", "print the pages of days, months or years into a PDF (A4)");
   addCommon(c, o.common);
-  addDevice(c, o.device);
+  addDeviceChoice(c, o.devices);
   c.add_option("--kind", o.kind, "a page per day, per month, or per year ending with each month")
       ->required()
       ->check(CLI::IsMember({"day", "month", "year"}))
@@ -201,7 +224,10 @@ void addPrint(CLI::App& app, PrintOptions& o) {
   c.add_option("--from", o.from, "the first day or month")->required()->type_name("DATE");
   c.add_option("--to", o.to, "the last day or month")->required()->type_name("DATE");
   c.add_flag("--report", o.report, "monthly pages as the report (with --kind month)");
-  c.add_option("--pdf", o.pdf, "the PDF file to write; - is standard output")->required()->type_name("FILE");
+  addOutOrFolder(c, "--pdf", o.pdf, "the PDF file to write, with --devices every device's pages in ID order",
+                 "--pdf-dir", o.pdfDir,
+                 "instead of --pdf: the folder that takes a PDF per device, named by device ID, customer name "
+                 "and period, as 00100_NAME_2024年04月.pdf");
 }
 
 }  // namespace

@@ -70,13 +70,20 @@ struct CollectOptions {
   std::optional<std::string> port;  // receive
 };
 
+// --device ID, or --devices all|ID,ID,... for a batch.
+struct DeviceChoice {
+  std::string device;
+  std::string devices;
+};
+
 struct ExportCsvOptions {
   CommonOptions common;
-  std::string device;
+  DeviceChoice devices;
   std::string date;
   std::string kind;
   bool withDays = false;
   std::string out;
+  std::string outDir;  // a file per device, named as the window names its exports
 };
 
 struct ExportRawOptions {
@@ -95,22 +102,24 @@ struct CopyOptions {
 
 struct RenderOptions {
   CommonOptions common;
-  std::string device;
+  DeviceChoice devices;
   std::string date;
   std::string kind;
   std::string view;
   std::string size = "1600x1000";
   std::string out;
+  std::string outDir;  // a picture per device, named by its ID, customer and period
 };
 
 struct PrintOptions {
   CommonOptions common;
-  std::string device;
+  DeviceChoice devices;
   std::string kind;
   std::string from;
   std::string to;
   bool report = false;
-  std::string pdf;
+  std::string pdf;     // one document, the devices in ID order
+  std::string pdfDir;  // a document per device, named by its ID, customer and period
 };
 
 class CommandLine {

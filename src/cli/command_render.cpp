@@ -1,5 +1,5 @@
 // render and print: the views painted offscreen as the window paints them, into a PNG or
-// into the pages of a PDF. The only commands that need Qt.
+// into the pages of a PDF, for one device or a batch. The only commands that need Qt.
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,22 +11,48 @@
 #include "cli/cli_environment.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/document_output.h"
 #include "cli/gui_application.h"
 #include "cli/output_target.h"
+#include "data/device_file_name.h"
+#include "data/path_text.h"
 #include "data/text.h"
-#include "views/print_pages.h"
+#include "views/batch_pages.h"
 #include "views/render.h"
 
 namespace pelnor::cli {
 
 namespace {
 
-// The picture or document is made in memory and saved as the text exports are, so a
-// device, a FIFO or a link given as the output is written the same way.
+// The picture is made in memory and saved as the text exports are, so a device, a FIFO or
+// a link given as the output is written the same way.
 bool saveOutput(const CliEnvironment& env, const char* command, const std::string& out,
                 const QByteArray& bytes) {
   return writeOutput(out, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), env.storage,
                      command);
+}
+
+std::string outputPath(const std::filesystem::path& folder, const std::string& name) {
+  return pathText(folder / pathFromText(name));
+}
+
+// The pages of the devices into one PDF (A4, 300 dpi), written as they are painted.
+bool printDocument(const CliEnvironment& env, const ChosenDevices& devices, const std::vector<int32_t>& ids,
+                   const PrintRange& range, const std::string& target) {
+  DocumentOutput output;
+  if (!output.open(target, "print")) return false;
+  std::optional<QPdfWriter> writer(std::in_place, &output.device());
+  writer->setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
+  writer->setResolution(300);
+  writer->setTitle("Pelnor");
+  if (printDevicePages(*writer, ids, range, env.historyEnv(devices.registry), env.settings) !=
+      BatchOutcome::Complete) {
+    std::cerr << "pelnor-cli print: cannot make the pages\n";
+    return false;
+  }
+  writer.reset();  // the document is complete only once its writer ends
+  return output.commit("print");
 }
 
 }  // namespace
@@ -34,8 +60,6 @@ bool saveOutput(const CliEnvironment& env, const char* command, const std::strin
 int runRender(const RenderOptions& options) {
   CliEnvironment env(options.common);
   auto refuse = [](const std::string& why) { return usageError("render", why); };
-  std::optional<int32_t> device = deviceIdArg(options.device);
-  if (!device) return refuse("--device is a device ID (digits only)");
   std::optional<DateArg> when = periodArg(options.kind, options.date);
   if (!when) return refuse("--date is YYYY-MM or YYYY-MM-DD (a day with --kind day)");
   const DateTime date = when->date;
@@ -52,27 +76,35 @@ int runRender(const RenderOptions& options) {
       width > 20000 || height > 20000) {
     return refuse("--size is WIDTHxHEIGHT");
   }
-
-  std::optional<LoadedDevice> loaded = loadDevice(env, *device, firstMonthOf(*when), date, "render");
-  if (!loaded) return kUsageError;
+  std::optional<ChosenDevices> devices = chooseDevices(env, options.devices, "render");
+  if (!devices) return kUsageError;
+  std::optional<OutputPlace> place =
+      outputPlace(*devices, options.out, options.outDir, "--out", "--out-dir", "render");
+  if (!place) return kUsageError;
 
   auto gui = makeGuiApplication();
-  QImage image = renderView(loaded->history, env.historyEnv(loaded->registry), env.settings, *view,
-                            when->period, date, QSize(width, height));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) {
-    std::cerr << "pelnor-cli render: cannot make the picture\n";
-    return 1;
+  for (int32_t id : devices->ids) {
+    DeviceHistory history = loadHistory(env, devices->registry, id, firstMonthOf(*when), date);
+    QImage image = renderView(history, env.historyEnv(devices->registry), env.settings, *view, when->period,
+                              date, QSize(width, height));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+      std::cerr << "pelnor-cli render: cannot make the picture\n";
+      return 1;
+    }
+    const std::string out =
+        place->folder ? outputPath(*place->folder, deviceFileName(id, devices->customerName(id),
+                                                                  periodFileText(when->period, date, date), "png"))
+                      : place->file;
+    if (!saveOutput(env, "render", out, png)) return 1;
   }
-  return saveOutput(env, "render", options.out, png) ? 0 : 1;
+  return 0;
 }
 
 int runPrint(const PrintOptions& options) {
   CliEnvironment env(options.common);
-  auto device = deviceIdArg(options.device);
-  if (!device) return usageError("print", "--device is a device ID (digits only)");
   auto start = dateArg(options.from);
   auto end = dateArg(options.to);
   if (!start || !end) return usageError("print", "--from and --to are dates YYYY-MM-DD (or YYYY-MM)");
@@ -80,32 +112,29 @@ int runPrint(const PrintOptions& options) {
   const Period period = periodOfKind(options.kind).value_or(Period::Month);
   PrintRange range{period, start->date, end->date, options.report && period == Period::Month};
   if (pageCount(range) <= 0) return usageError("print", "--from must not be after --to");
+  std::optional<ChosenDevices> devices = chooseDevices(env, options.devices, "print");
+  if (!devices) return kUsageError;
+  std::optional<OutputPlace> place = outputPlace(*devices, options.pdf, options.pdfDir, "--pdf", "--pdf-dir", "print");
+  if (!place) return kUsageError;
 
-  std::optional<LoadedDevice> loaded =
-      loadDevice(env, *device, firstMonthOf(DateArg{period, range.start}), range.end, "print");
-  if (!loaded) return kUsageError;
   auto gui = makeGuiApplication();
-  QByteArray document;
-  QBuffer buffer(&document);
-  buffer.open(QIODevice::WriteOnly);
-  std::optional<QPdfWriter> writer(std::in_place, &buffer);
-  writer->setPageLayout(
-      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
-  writer->setResolution(300);
-  writer->setTitle("Pelnor");
-  ViewContents contents;
-  const PageSource source{loaded->history, env.historyEnv(loaded->registry), env.settings};
-  // The first page keeps the scales in use: here those chosen for it.
-  contents.select(loaded->history, source.env, env.settings, range.period, 0, range.start, true, true);
-  if (!printPages(*writer, range, contents, source)) {
-    std::cerr << "pelnor-cli print: cannot make the pages\n";
-    return 1;
+  const int pages = pageCount(range) * static_cast<int>(devices->ids.size());
+  if (place->folder) {
+    const std::string periodText = periodFileText(period, range.start, range.end);
+    for (int32_t id : devices->ids) {
+      const std::string file =
+          outputPath(*place->folder, deviceFileName(id, devices->customerName(id), periodText, "pdf"));
+      if (!printDocument(env, *devices, {id}, range, file)) return 1;
+    }
+    std::cout << pages << " pages in " << devices->ids.size() << " files written to " << options.pdfDir << '\n';
+    return 0;
   }
-  writer.reset();  // the document is complete only once its writer ends
-  if (!saveOutput(env, "print", options.pdf, document)) return 1;
+  if (!printDocument(env, *devices, devices->ids, range, place->file)) return 1;
   // On standard output the document stands alone.
-  (isStandardStream(options.pdf) ? std::cerr : std::cout)
-      << pageCount(range) << " pages written to " << options.pdf << '\n';
+  std::ostream& told = isStandardStream(place->file) ? std::cerr : std::cout;
+  told << pages << " pages";
+  if (devices->batch) told << " of " << devices->ids.size() << " devices";
+  told << " written to " << place->file << '\n';
   return 0;
 }
 

@@ -16,6 +16,8 @@ int pageCount(const PrintRange& r) {
   return (last.year() - first.year()) * 12 + last.month() - first.month() + 1;
 }
 
+int monthsSpanned(const PrintRange& r) { return pageCount(PrintRange{Period::Month, r.start, r.end, false}); }
+
 DateTime pageDate(const PrintRange& r, int page) {
   if (r.period == Period::Day) return r.start.dateOnly().addDays(page - 1);
   DateTime d = r.start.firstOfMonth();
@@ -25,9 +27,13 @@ DateTime pageDate(const PrintRange& r, int page) {
 
 void printPage(QPainter& painter, const QRect& page, int pageNumber, const PrintRange& range,
                ViewContents& contents, const PageSource& source) {
-  const bool chooseScales = pageNumber != 1;
-  contents.select(source.history, source.env, source.settings, range.period, range.report ? 1 : 0,
-                  pageDate(range, pageNumber), chooseScales, chooseScales);
+  paintPeriod(painter, page, pageDate(range, pageNumber), pageNumber != 1, range, contents, source);
+}
+
+void paintPeriod(QPainter& painter, const QRect& page, const DateTime& date, bool chooseScales,
+                 const PrintRange& range, ViewContents& contents, const PageSource& source) {
+  contents.select(source.history, source.env, source.settings, range.period, range.report ? 1 : 0, date,
+                  chooseScales, chooseScales);
   DrawMetrics metrics;
   metrics.printing = true;
   metrics.scaleX = static_cast<double>(page.width()) / kDesignPageWidth;

@@ -23,6 +23,8 @@ constexpr int kDesignPageWidth = 2893;
 constexpr int kDesignPageHeight = 3970;
 
 int pageCount(const PrintRange& range);
+// How many months the pages' periods fall in: those a history must hold to print them.
+int monthsSpanned(const PrintRange& range);
 // The period of page n (1-based).
 DateTime pageDate(const PrintRange& range, int page);
 
@@ -33,8 +35,12 @@ struct PageSource {
   const CAppSettings& settings;
 };
 
-// Selects page n's period in contents (the first page keeps the scales the user has, the
-// others choose their own) and paints it on the page rectangle.
+// Selects the period of date in contents, its scales chosen for it or kept as they are,
+// and paints it on the page rectangle.
+void paintPeriod(QPainter& painter, const QRect& page, const DateTime& date, bool chooseScales,
+                 const PrintRange& range, ViewContents& contents, const PageSource& source);
+// Page n's period so (the first page keeps the scales the user has, the others choose
+// their own).
 void printPage(QPainter& painter, const QRect& page, int pageNumber, const PrintRange& range,
                ViewContents& contents, const PageSource& source);
 
