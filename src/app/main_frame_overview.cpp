@@ -11,13 +11,10 @@
 #include "app/view_overview.h"
 #include "data/text_export.h"
 #include "dialogs/csv_out.h"
+#include "ui/batch_report_print.h"
 #include "ui/first_paint_quit.h"
 #include "ui/period_bar.h"
 #include "views/overview_print.h"
-#if __has_include("ui/batch_report_print.h")
-#include "ui/batch_report_print.h"
-#define PELNOR_BATCH_REPORT_PRINT 1
-#endif
 
 namespace pelnor {
 
@@ -165,11 +162,7 @@ void CMainFrame::printReportsOfSelection() {
   if (!view || !overviewInFront()) return;
   const std::vector<int32_t> devices = view->selectedDevices();
   if (devices.empty() || !view->month().isValid()) return;
-#ifdef PELNOR_BATCH_REPORT_PRINT
   printReportsInBatch(this, app_, devices, view->month());
-#else
-  app_.reporter.info("月次報告書の一括印刷は、このビルドにはまだありません");
-#endif
 }
 
 }  // namespace pelnor
