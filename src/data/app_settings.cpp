@@ -17,6 +17,10 @@ constexpr const char* kGraph = "グラフ属性";
 constexpr const char* kMaintenance = "Maintenance";
 constexpr const char* kReport = "Report";
 constexpr const char* kSerialPorts = "SerialPorts";
+constexpr const char* kOverview = "Overview";
+
+constexpr int32_t kDefaultNotCollectedDays = 35;
+constexpr int32_t kMostNotCollectedDays = 36500;
 
 constexpr const char* kPlacementFormat = "%u , %u , %d , %d , %d , %d , %d , %d , %d , %d";
 
@@ -88,6 +92,9 @@ void CAppSettings::Load(const std::string& installationId, DataLocation& locatio
   noSerialPort = settings.getInt(kMaintenance, "NoneRS", 0, wb);
   commLog = settings.getInt(kMaintenance, "CommLog", 0, wb);
   printPreview = settings.getInt(kMaintenance, "PRINT_PREVIEW", 0, wb);
+  // A limit of no days, or beyond any data's age, is a typing error: the default stands.
+  notCollectedDays = settings.getInt(kOverview, "NotCollectedDays", kDefaultNotCollectedDays, wb);
+  if (notCollectedDays < 1 || notCollectedDays > kMostNotCollectedDays) notCollectedDays = kDefaultNotCollectedDays;
 
   corpName = labels.getString(kReport, "CorpName", "", wb);
   inputTitle1 = labels.getString(kReport, "InputTitle1", "事業所", wb);

@@ -65,6 +65,8 @@ class CAppSettings {
   int32_t noSerialPort = 0;
   int32_t commLog = 0;
   int32_t printPreview = 0;
+  // The device overview marks a device 未収集 whose newest reading is older than this many days.
+  int32_t notCollectedDays = 35;
   std::string corpName;
   std::string inputTitle1;
 

@@ -13,6 +13,7 @@
 #include "data/date_time.h"
 #include "data/device_registry.h"
 #include "data/month_digest.h"
+#include "data/stored_text.h"
 
 namespace pelnor {
 
@@ -45,29 +46,34 @@ std::string overviewMarksText(const OverviewMarks& marks);
 // damaged), as a command line names it; nothing for an unknown word.
 std::optional<OverviewMark> overviewMarkFromName(const std::string& name);
 
+// A row's figures and marks. 新記録 needs a month before: a peak with none of the eleven
+// months before it holding readings is no record. 未収集 is counted in days: with a stale
+// limit of 35 days, a newest reading on the day 35 days before today is still collected,
+// one on the day before that is not; a device without any reading is 未収集.
 struct OverviewRow {
   int32_t deviceId = 0;
-  std::string customerName;             // cp932, as the master holds it
+  StoredText customerName;              // as the master holds it
   std::optional<DateTime> newestReading;  // the half hour of the newest reading of any month
   MonthDigest month;                    // the chosen month
   std::optional<double> yearPeakKw;     // the highest peak of the twelve months ending with the chosen one
   DateTime yearPeakMonth;               // the month that set it (the earliest on a tie)
   double contractKw = 0;                // the contract demand of the report entry, 0 when none
   std::optional<double> contractPercent;  // peak / contract * 100, when both are known
-  int missingHalfHours = 0;             // half hours without a reading from the month's first to its newest reading
+  // Half hours without a reading from the month's first day 00:00 to its newest reading; 0 for
+  // a month without readings (there is no span to count: 最終データ and 未収集 tell of it).
+  int missingHalfHours = 0;
   OverviewMarks marks;
 };
 
 struct OverviewOptions {
   DateTime month;          // any date in the chosen month
   DateTime today;          // what "older than" is measured from
-  int staleDays = 35;      // a newest reading older than this many days is 未収集
-  int32_t pulseConstant = kDeviceDefaults.pulseConstant;
+  int staleDays = 35;      // a newest reading on a day before today minus this many days is 未収集
 };
 
 // The newest month any registered device has a month file for (the first of it), or
 // nothing when none has one.
-std::optional<DateTime> newestStoredMonth(const DeviceRegistry& registry, const std::filesystem::path& root);
+std::optional<DateTime> newestStoredMonth(const DeviceRegistry& registry, MonthDigestSource& digests);
 
 // The rows of all registered devices in ID order. digests supplies each device month's
 // digest (a cache, or reading the file); progress, when given, is told after each row and

@@ -28,5 +28,8 @@ bool isInstalledProgramFolder(const std::filesystem::path& folder);
 // Where an installed program keeps each user's own data: $XDG_DATA_HOME/Pelnor (by default
 // ~/.local/share/Pelnor), on Windows %LOCALAPPDATA%\Pelnor.
 std::filesystem::path userDataFolder();
+// Where this user's programs keep what they can make again: $XDG_CACHE_HOME (by default
+// ~/.cache), on Windows %LOCALAPPDATA%.
+std::filesystem::path userCacheFolder();
 
 }  // namespace pelnor

@@ -59,6 +59,11 @@ std::filesystem::path userDataFolder() {
   return base / "Pelnor";
 }
 
+std::filesystem::path userCacheFolder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  return xdg && *xdg == '/' ? std::filesystem::path(xdg) : homeFolder() / ".cache";
+}
+
 std::string environmentText(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";

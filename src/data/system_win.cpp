@@ -100,6 +100,11 @@ std::filesystem::path userDataFolder() {
   return base / "Pelnor";
 }
 
+std::filesystem::path userCacheFolder() {
+  std::filesystem::path base = environmentFolder(L"LOCALAPPDATA");
+  return base.empty() ? homeFolder() / "AppData" / "Local" : base;
+}
+
 // The wide environment: the narrow one holds only what the system's code page can spell.
 std::string environmentText(const char* name) {
   const wchar_t* value = ::_wgetenv(wideOfUtf8(name).c_str());

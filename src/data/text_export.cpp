@@ -31,29 +31,6 @@ std::string number(double value) {
   return ", " + text;
 }
 
-// A text field as spreadsheets read it: in double quotes, inner quotes doubled, when it holds
-// a comma, a double quote or a line end; otherwise as it is. Works on UTF-8 and on cp932
-// bytes alike: no trail byte of a cp932 character is below 0x40.
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
-// cp932 with CR LF line ends, as the exports are written.
-std::string cp932Lines(std::string_view utf8) {
-  std::string bytes;
-  for (char c : utf8ToCp932(utf8)) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  return bytes;
-}
-
 // The CSV around the customer name: the name stands in the file with the bytes it is stored
 // with (cp932 has two codes for some characters, and a way through UTF-8 would pick one).
 struct CsvParts {
@@ -204,6 +181,25 @@ CsvParts csvParts(const DeviceHistory& history, const CsvRequest& request) {
 }
 
 }  // namespace
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string cp932Lines(std::string_view utf8) {
+  std::string bytes;
+  for (char c : utf8ToCp932(utf8)) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
 
 std::string csvText(const DeviceHistory& history, const CsvRequest& request) {
   const CsvParts parts = csvParts(history, request);

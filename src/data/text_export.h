@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "data/device_history.h"
 #include "data/period.h"
@@ -42,5 +43,12 @@ bool writeRawText(const std::filesystem::path& path, const DeviceHistory& histor
                   const StorageContext& context);
 // "DAT_%04d_%02d.TXT".
 std::string rawFileName(const DateTime& date);
+
+// A text field as spreadsheets read it: in double quotes, inner quotes doubled, when it holds
+// a comma, a double quote or a line end; otherwise as it is. Works on UTF-8 and on cp932
+// bytes alike: no trail byte of a cp932 character is below 0x40.
+std::string csvField(std::string_view text);
+// cp932 with CR LF line ends, as the exports are written.
+std::string cp932Lines(std::string_view utf8);
 
 }  // namespace pelnor

@@ -39,6 +39,7 @@ TEST_F(AppSettingsTest, FirstStartWritesEveryKeyWithItsDefault) {
       "[グラフ属性]\r\n最高温度色=16711680\r\n最高温度太さ=3\r\n使用電力量色=255\r\n使用電力量太さ=3\r\n"
       "デマンド色=65280\r\n"
       "[Maintenance]\r\nNoneRS=0\r\nCommLog=0\r\nPRINT_PREVIEW=0\r\n"
+      "[Overview]\r\nNotCollectedDays=35\r\n"
       "[check]\r\nFileVersion=1.0.0.31\r\nProductVersion=1.0.0.31\r\n";
   EXPECT_EQ(settingsText(), expected);
   EXPECT_EQ(cp932ToUtf8(readFile(dir / "system.ini")), "[Report]\r\nCorpName=\r\nInputTitle1=事業所\r\n");
@@ -189,6 +190,25 @@ TEST(FixedPortPath, TheRuleOfThisPlatform) {
 #endif
   };
   for (const auto& [port, path] : cases) EXPECT_EQ(fixedPortPath(port), path) << port;
+}
+
+// The overview's stale limit: a value kept as written; none, or one that cannot be a
+// number of days, is the default.
+TEST_F(AppSettingsTest, NotCollectedDaysOfTheOverview) {
+  struct Case {
+    const char* stored;  // the line in [Overview], or nothing
+    int32_t expected;
+  } cases[] = {{nullptr, 35}, {"NotCollectedDays=7", 7}, {"NotCollectedDays=1", 1},
+               {"NotCollectedDays=0", 35}, {"NotCollectedDays=-3", 35}, {"NotCollectedDays=abc", 35},
+               {"NotCollectedDays=36500", 36500}, {"NotCollectedDays=36501", 35}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    writeFile(settings.ini.Path(), c.stored ? "[Overview]\r\n" + std::string(c.stored) + "\r\n" : "");
+    CAppSettings loaded;
+    loaded.Open(dir.path(), "Pelnor");
+    loaded.Load("", location);
+    EXPECT_EQ(loaded.notCollectedDays, c.expected);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,174 @@
+#include "data/device_overview.h"
+
+#include <array>
+
+#include "data/device_history.h"
+#include "data/year_summary.h"
+
+namespace pelnor {
+
+namespace {
+
+struct MarkName {
+  OverviewMark mark;
+  const char* text;
+  const char* english;
+};
+constexpr std::array<MarkName, kOverviewMarkCount> kMarkNames{{
+    {OverviewMark::NewRecord, "新記録", "new-record"},
+    {OverviewMark::OverContract, "契約超過", "over-contract"},
+    {OverviewMark::NotCollected, "未収集", "not-collected"},
+    {OverviewMark::Damaged, "破損", "damaged"},
+}};
+
+// Months counted from the year 0, so that a month's place in the twelve is a subtraction.
+int monthNumber(const DateTime& date) {
+  const CalendarFields f = date.fields();
+  return f.year * kMonthsPerYear + f.month - 1;
+}
+
+constexpr int kHalfHoursPerDay = 48;
+
+// Half hours from the month's first day 00:00 to its newest reading, that one included,
+// that hold no reading.
+int missingHalfHours(const MonthDigest& month) {
+  if (!month.newestReading) return 0;
+  const CalendarFields f = month.newestReading->fields();
+  const int span = (f.day - 1) * kHalfHoursPerDay + f.hour * 2 + f.minute / 30 + 1;
+  return span > month.readingCount ? span - month.readingCount : 0;
+}
+
+class RowBuilder {
+ public:
+  RowBuilder(const OverviewOptions& options, MonthDigestSource& digests)
+      : digests_(digests),
+        chosen_(options.month.firstOfMonth()),
+        first_(firstOfPastMonths(chosen_, kMonthsPerYear)),
+        firstNumber_(monthNumber(first_)),
+        staleBefore_(options.today.dateOnly().addDays(-options.staleDays)) {}
+
+  OverviewRow build(const DeviceRecord& device) {
+    OverviewRow row;
+    row.deviceId = device.deviceId;
+    row.customerName = device.customerName;
+    const std::vector<DateTime> stored = digests_.storedMonths(device);
+    readYear(device, stored, row);
+    const MonthDigest& chosen = year_.back();
+    row.month = chosen;
+
+    findYearPeak(row);
+    row.contractKw = chosen.reportEntered ? chosen.reportContractKw : contractDemandKw(ReportInfo{}, device);
+    if (chosen.hasDemand && row.contractKw > 0) row.contractPercent = chosen.peakKw / row.contractKw * 100;
+    row.missingHalfHours = missingHalfHours(chosen);
+    row.newestReading = newestReading(device, stored, row);
+
+    if (isNewRecord()) row.marks.add(OverviewMark::NewRecord);
+    if (chosen.hasDemand && row.contractKw > 0 && chosen.peakKw > row.contractKw)
+      row.marks.add(OverviewMark::OverContract);
+    if (!row.newestReading || row.newestReading->dateOnly() < staleBefore_) row.marks.add(OverviewMark::NotCollected);
+    return row;
+  }
+
+ private:
+  // The twelve months into year_, oldest first; only months with a file are asked for.
+  void readYear(const DeviceRecord& device, const std::vector<DateTime>& stored, OverviewRow& row) {
+    DateTime m = first_;
+    for (MonthDigest& digest : year_) {
+      digest = MonthDigest{};
+      digest.month = m;
+      m = m.addDays(daysInMonth(m.year(), m.month()));
+    }
+    for (const DateTime& month : stored) {
+      const int place = monthNumber(month) - firstNumber_;
+      if (place < 0 || place >= kMonthsPerYear) continue;
+      year_[static_cast<std::size_t>(place)] = digests_.digest(device, month);
+      if (year_[static_cast<std::size_t>(place)].damaged) row.marks.add(OverviewMark::Damaged);
+    }
+  }
+
+  void findYearPeak(OverviewRow& row) const {
+    for (const MonthDigest& m : year_) {
+      if (!m.hasDemand || (row.yearPeakKw && m.peakKw <= *row.yearPeakKw)) continue;
+      row.yearPeakKw = m.peakKw;
+      row.yearPeakMonth = m.month;
+    }
+  }
+
+  // Above every one of the eleven months before, of which at least one holds readings.
+  bool isNewRecord() const {
+    const MonthDigest& chosen = year_.back();
+    if (!chosen.hasDemand) return false;
+    bool earlier = false;
+    for (std::size_t i = 0; i + 1 < year_.size(); ++i) {
+      if (!year_[i].hasDemand) continue;
+      if (year_[i].peakKw >= chosen.peakKw) return false;
+      earlier = true;
+    }
+    return earlier;
+  }
+
+  // The newest reading of any month: the newest month file that holds one, newest first.
+  std::optional<DateTime> newestReading(const DeviceRecord& device, const std::vector<DateTime>& stored,
+                                        OverviewRow& row) {
+    for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
+      const int place = monthNumber(*it) - firstNumber_;
+      const bool inYear = place >= 0 && place < kMonthsPerYear;
+      const MonthDigest digest = inYear ? year_[static_cast<std::size_t>(place)] : digests_.digest(device, *it);
+      if (!inYear && digest.damaged) row.marks.add(OverviewMark::Damaged);
+      if (digest.newestReading) return digest.newestReading;
+    }
+    return std::nullopt;
+  }
+
+  MonthDigestSource& digests_;
+  const DateTime chosen_;
+  const DateTime first_;
+  const int firstNumber_;
+  const DateTime staleBefore_;  // a newest reading on a day before this one is stale
+  std::array<MonthDigest, kMonthsPerYear> year_{};
+};
+
+}  // namespace
+
+const char* overviewMarkText(OverviewMark mark) { return kMarkNames[static_cast<std::size_t>(mark)].text; }
+
+std::string overviewMarksText(const OverviewMarks& marks) {
+  std::string text;
+  for (const MarkName& name : kMarkNames) {
+    if (!marks.has(name.mark)) continue;
+    if (!text.empty()) text += "・";
+    text += name.text;
+  }
+  return text;
+}
+
+std::optional<OverviewMark> overviewMarkFromName(const std::string& name) {
+  for (const MarkName& known : kMarkNames) {
+    if (name == known.text || name == known.english) return known.mark;
+  }
+  return std::nullopt;
+}
+
+std::optional<DateTime> newestStoredMonth(const DeviceRegistry& registry, MonthDigestSource& digests) {
+  std::optional<DateTime> newest;
+  for (int i = 0; i < registry.count(); ++i) {
+    const std::vector<DateTime> stored = digests.storedMonths(registry.deviceAt(i));
+    if (!stored.empty() && (!newest || *newest < stored.back())) newest = stored.back();
+  }
+  return newest;
+}
+
+std::vector<OverviewRow> buildOverview(const DeviceRegistry& registry, const OverviewOptions& options,
+                                       MonthDigestSource& digests,
+                                       const std::function<bool(const OverviewRow&)>& progress) {
+  std::vector<OverviewRow> rows;
+  rows.reserve(static_cast<std::size_t>(registry.count()));
+  RowBuilder builder(options, digests);
+  for (int i = 0; i < registry.count(); ++i) {
+    rows.push_back(builder.build(registry.deviceAt(i)));
+    if (progress && !progress(rows.back())) break;
+  }
+  return rows;
+}
+
+}  // namespace pelnor

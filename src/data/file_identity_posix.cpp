@@ -1,0 +1,42 @@
+// File identities on POSIX: fstat of the open folder, fstatat of its entries.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/file_identity.h"
+
+namespace pelnor {
+
+namespace {
+
+FileIdentity identityOf(const struct stat& st) {
+  uint64_t stamp = mixStamp(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+  for (uint64_t value : {static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mode),
+                         static_cast<uint64_t>(st.st_mtim.tv_sec), static_cast<uint64_t>(st.st_mtim.tv_nsec),
+                         static_cast<uint64_t>(st.st_ctim.tv_sec), static_cast<uint64_t>(st.st_ctim.tv_nsec)})
+    stamp = mixStamp(stamp, value);
+  return FileIdentity{stamp, static_cast<int64_t>(st.st_mtim.tv_sec)};
+}
+
+}  // namespace
+
+FolderLook::FolderLook(const std::filesystem::path& folder)
+    : path_(folder), fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+FolderLook::~FolderLook() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<FileIdentity> FolderLook::folder() const {
+  struct stat st{};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return identityOf(st);
+}
+
+std::optional<FileIdentity> FolderLook::entry(const std::string& name) const {
+  struct stat st{};
+  if (fd_ < 0 || ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return identityOf(st);
+}
+
+}  // namespace pelnor

@@ -1,0 +1,524 @@
+#include "data/month_digest_cache.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <unordered_map>
+
+#include "data/data_location.h"
+#include "data/file_identity.h"
+#include "data/system.h"
+#include "data/text.h"
+
+namespace pelnor {
+
+// The file holds the records as they lie in memory.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr char kSignature[8] = {'P', 'E', 'L', 'N', 'O', 'R', 'D', 'C'};
+constexpr uint32_t kVersion = 1;
+
+// A file changed this recently may change again within its time stamp's resolution
+// without its stamp showing it: what was read from it is not kept.
+constexpr int64_t kRacySeconds = 2;
+
+constexpr int kHalfHoursPerDay = 48;
+constexpr uint16_t kNoHalfHour = 0xFFFF;
+
+struct FileHeader {
+  char signature[8];
+  uint32_t version;
+  uint32_t rootBytes;
+  uint32_t deviceCount;
+  uint32_t monthCount;
+  uint32_t entryCount;
+  uint32_t reserved;
+  uint64_t checksum;  // of everything after the header
+};
+static_assert(sizeof(FileHeader) == 40);
+
+struct StoredDevice {
+  int32_t deviceId;
+  uint32_t monthCount;  // its stored months, following those of the devices before it
+  uint64_t folderStamp;  // 0: list the folder again
+};
+static_assert(sizeof(StoredDevice) == 16);
+
+enum EntryFlag : uint8_t {
+  kExists = 1,
+  kDamaged = 2,
+  kHasDemand = 4,
+  kHasNewest = 8,
+  kReportEntered = 16,
+  kGone = 128,  // in memory only: left out when saved
+};
+
+struct StoredEntry {
+  int32_t deviceId;
+  int32_t month;   // months since the year 0
+  uint64_t stamp;  // the month file's identity with the figures it was aggregated with
+  double peakKw;
+  double lowestDailyMaxKw;
+  double energyKwh;
+  double reportContractKw;
+  int32_t readingCount;
+  uint16_t peakHalfHour;    // (day - 1) * 48 + half hour of the day
+  uint16_t newestHalfHour;  // the same
+  uint8_t flags;
+  uint8_t unused[7];
+
+  uint64_t key() const { return entryKey(deviceId, month); }
+  static uint64_t entryKey(int32_t device, int32_t month) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(device)) << 32) | static_cast<uint32_t>(month);
+  }
+};
+static_assert(sizeof(StoredEntry) == 64);
+
+int monthNumber(const DateTime& date) {
+  const CalendarFields f = date.fields();
+  return f.year * 12 + f.month - 1;
+}
+DateTime monthOfNumber(int number) { return DateTime::fromFields(number / 12, number % 12 + 1, 1); }
+
+std::optional<uint16_t> halfHourOf(const DateTime& time, const DateTime& month) {
+  if (!time.isValid()) return std::nullopt;
+  const CalendarFields f = time.fields();
+  const CalendarFields m = month.fields();
+  if (f.year != m.year || f.month != m.month || f.minute % 30 != 0 || f.second != 0) return std::nullopt;
+  return static_cast<uint16_t>((f.day - 1) * kHalfHoursPerDay + f.hour * 2 + f.minute / 30);
+}
+DateTime timeOfHalfHour(uint16_t halfHour, const CalendarFields& month) {
+  const int slot = halfHour % kHalfHoursPerDay;
+  return DateTime::fromFields(month.year, month.month, halfHour / kHalfHoursPerDay + 1, slot / 2, slot % 2 * 30);
+}
+
+// The entry of a digest, or nothing for one whose times do not fit it (a damaged file's
+// peak on a day its month lacks): that one is read again each time.
+std::optional<StoredEntry> entryOf(int32_t device, const DateTime& month, uint64_t stamp, const MonthDigest& d) {
+  StoredEntry e{};
+  e.deviceId = device;
+  e.month = monthNumber(month);
+  e.stamp = stamp;
+  e.peakKw = d.peakKw;
+  e.lowestDailyMaxKw = d.lowestDailyMaxKw;
+  e.energyKwh = d.energyKwh;
+  e.reportContractKw = d.reportContractKw;
+  e.readingCount = d.readingCount;
+  e.peakHalfHour = e.newestHalfHour = kNoHalfHour;
+  e.flags = static_cast<uint8_t>((d.fileExists ? kExists : 0) | (d.damaged ? kDamaged : 0) |
+                                 (d.hasDemand ? kHasDemand : 0) | (d.newestReading ? kHasNewest : 0) |
+                                 (d.reportEntered ? kReportEntered : 0));
+  if (d.hasDemand) {
+    const std::optional<uint16_t> peak = halfHourOf(d.peakTime, month);
+    if (!peak) return std::nullopt;
+    e.peakHalfHour = *peak;
+  } else if (!(d.peakTime == DateTime())) {
+    return std::nullopt;
+  }
+  if (d.newestReading) {
+    const std::optional<uint16_t> newest = halfHourOf(*d.newestReading, month);
+    if (!newest) return std::nullopt;
+    e.newestHalfHour = *newest;
+  }
+  return e;
+}
+
+MonthDigest digestOfEntry(const StoredEntry& e, const DateTime& month) {
+  MonthDigest d;
+  d.month = month;
+  const CalendarFields f = month.fields();
+  d.fileExists = (e.flags & kExists) != 0;
+  d.damaged = (e.flags & kDamaged) != 0;
+  d.hasDemand = (e.flags & kHasDemand) != 0;
+  d.peakKw = e.peakKw;
+  if (d.hasDemand) d.peakTime = timeOfHalfHour(e.peakHalfHour, f);
+  d.lowestDailyMaxKw = e.lowestDailyMaxKw;
+  d.energyKwh = e.energyKwh;
+  d.readingCount = e.readingCount;
+  if (e.flags & kHasNewest) d.newestReading = timeOfHalfHour(e.newestHalfHour, f);
+  d.reportEntered = (e.flags & kReportEntered) != 0;
+  d.reportContractKw = e.reportContractKw;
+  return d;
+}
+
+// A checksum that finds a damaged or half-written cache; 8 bytes at a time.
+class Checksum {
+ public:
+  void add(const void* data, std::size_t bytes) {
+    const char* at = static_cast<const char*>(data);
+    for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, at + i, 8);
+      value_ = (std::rotl(value_, 5) ^ word) * 0x9e3779b97f4a7c15ULL;
+    }
+    if (bytes % 8 != 0) {
+      uint64_t word = 0;
+      std::memcpy(&word, at + bytes - bytes % 8, bytes % 8);
+      value_ = (std::rotl(value_, 5) ^ word) * 0x9e3779b97f4a7c15ULL;
+    }
+  }
+  uint64_t value() const { return mixStamp(value_, 0); }
+
+ private:
+  uint64_t value_ = 0x243f6a8885a308d3ULL;
+};
+
+std::size_t paddedTo8(std::size_t bytes) { return (bytes + 7) / 8 * 8; }
+
+uint64_t textHash(const std::string& text) {
+  uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
+  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ULL;
+  return hash;
+}
+
+std::string absoluteRootText(const std::filesystem::path& root) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(root, ec);
+  if (ec) absolute = root;
+  std::string text = pathText(absolute.lexically_normal());
+  while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) text.pop_back();
+  return text;
+}
+
+template <typename T>
+bool readInto(std::istream& in, std::vector<T>& items, std::size_t count, Checksum& checksum) {
+  items.resize(count);
+  const std::size_t bytes = count * sizeof(T);
+  if (!in.read(reinterpret_cast<char*>(items.data()), static_cast<std::streamsize>(bytes))) return false;
+  checksum.add(items.data(), bytes);
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path digestCacheFile(const std::filesystem::path& root) {
+  return userCacheFolder() / "Pelnor" /
+         formatText("digests-%016llx.bin", static_cast<unsigned long long>(textHash(absoluteRootText(root))));
+}
+
+struct MonthDigestCache::State {
+  // A device as the cache knows it: its folder and the months it holds a file for.
+  struct Device {
+    int32_t id = 0;
+    uint64_t folderStamp = 0;
+    uint32_t monthsAt = 0;  // in months
+    uint32_t monthCount = 0;
+    bool checked = false;  // its folder was looked at in this run
+  };
+
+  std::filesystem::path root;
+  DataLocation location;
+  std::filesystem::path file;
+  std::string rootText;
+  MonthDigester digester;
+  int64_t now = std::time(nullptr);
+
+  std::vector<Device> devices;  // those loaded, by ID, then those added in this run
+  std::size_t loadedDevices = 0;
+  std::unordered_map<int32_t, uint32_t> addedDevices;  // ID to place
+  std::vector<int32_t> months;
+  std::vector<StoredEntry> entries;  // those loaded, by key
+  std::vector<StoredEntry> added;    // those added in this run
+  std::unordered_map<uint64_t, uint32_t> addedEntries;
+  bool changed = false;
+  Counts counts;
+
+  // The folder last looked at, kept open for its month files.
+  std::unique_ptr<FolderLook> look;
+  int32_t lookDevice = DeviceRecord::kNoDevice;
+
+  State(std::filesystem::path rootFolder, const DeviceDefaults& defaults, std::filesystem::path cacheFile)
+      : root(std::move(rootFolder)),
+        location(root),
+        file(std::move(cacheFile)),
+        rootText(absoluteRootText(root)),
+        digester(defaults) {
+    if (!load()) {
+      devices.clear();
+      months.clear();
+      entries.clear();
+    }
+    loadedDevices = devices.size();
+  }
+
+  bool load() {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    FileHeader header{};
+    if (size < static_cast<std::streamoff>(sizeof header) || !in.read(reinterpret_cast<char*>(&header), sizeof header))
+      return false;
+    if (std::memcmp(header.signature, kSignature, sizeof kSignature) != 0 || header.version != kVersion) return false;
+    const uint64_t expected = sizeof header + paddedTo8(header.rootBytes) + uint64_t{header.deviceCount} * sizeof(StoredDevice) +
+                              paddedTo8(uint64_t{header.monthCount} * sizeof(int32_t)) +
+                              uint64_t{header.entryCount} * sizeof(StoredEntry);
+    if (expected != static_cast<uint64_t>(size)) return false;  // cut short, or more than it says
+
+    Checksum checksum;
+    std::vector<char> rootBytes;
+    std::vector<StoredDevice> stored;
+    if (!readInto(in, rootBytes, paddedTo8(header.rootBytes), checksum) ||
+        std::string(rootBytes.data(), header.rootBytes) != rootText)
+      return false;  // another root whose path has the same hash
+    if (!readInto(in, stored, header.deviceCount, checksum)) return false;
+    if (!readInto(in, months, paddedTo8(header.monthCount * sizeof(int32_t)) / sizeof(int32_t), checksum)) return false;
+    months.resize(header.monthCount);
+    if (!readInto(in, entries, header.entryCount, checksum)) return false;
+    if (checksum.value() != header.checksum) return false;
+
+    // Checked for order, so that every lookup can search.
+    devices.reserve(stored.size());
+    uint32_t monthsAt = 0;
+    for (const StoredDevice& s : stored) {
+      if ((!devices.empty() && devices.back().id >= s.deviceId) || s.monthCount > months.size() - monthsAt) return false;
+      devices.push_back(Device{s.deviceId, s.folderStamp, monthsAt, s.monthCount, false});
+      if (!std::is_sorted(months.begin() + monthsAt, months.begin() + monthsAt + s.monthCount)) return false;
+      monthsAt += s.monthCount;
+    }
+    if (monthsAt != months.size()) return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      StoredEntry& e = entries[i];
+      if ((i > 0 && entries[i - 1].key() >= e.key()) || (e.flags & kGone)) return false;
+      if (e.month < 100 * 12 || e.month >= 10000 * 12) return false;
+    }
+    return true;
+  }
+
+  Device& device(int32_t id) {
+    auto loaded = std::lower_bound(devices.begin(), devices.begin() + static_cast<std::ptrdiff_t>(loadedDevices), id,
+                                   [](const Device& d, int32_t value) { return d.id < value; });
+    if (loaded != devices.begin() + static_cast<std::ptrdiff_t>(loadedDevices) && loaded->id == id) return *loaded;
+    auto [place, added] = addedDevices.try_emplace(id, static_cast<uint32_t>(devices.size()));
+    if (added) devices.push_back(Device{id, 0, 0, 0, false});
+    return devices[place->second];
+  }
+
+  StoredEntry* findEntry(int32_t id, int32_t month) {
+    const uint64_t key = StoredEntry::entryKey(id, month);
+    auto loaded = std::lower_bound(entries.begin(), entries.end(), key,
+                                   [](const StoredEntry& e, uint64_t value) { return e.key() < value; });
+    if (loaded != entries.end() && loaded->key() == key) return &*loaded;
+    const auto found = addedEntries.find(key);
+    return found == addedEntries.end() ? nullptr : &added[found->second];
+  }
+
+  void keepEntry(const StoredEntry& entry) {
+    if (StoredEntry* present = findEntry(entry.deviceId, entry.month)) {
+      *present = entry;
+    } else {
+      addedEntries.emplace(entry.key(), static_cast<uint32_t>(added.size()));
+      added.push_back(entry);
+    }
+    changed = true;
+  }
+
+  void forgetEntry(int32_t id, int32_t month) {
+    if (StoredEntry* present = findEntry(id, month); present && !(present->flags & kGone)) {
+      present->flags |= kGone;
+      changed = true;
+    }
+  }
+
+  FolderLook& lookAt(int32_t id) {
+    if (!look || lookDevice != id) {
+      look.reset();  // one folder open at a time
+      look = std::make_unique<FolderLook>(location.deviceFolder(id));
+      lookDevice = id;
+    }
+    return *look;
+  }
+
+  bool racy(const FileIdentity& identity) const { return identity.modifiedSeconds >= now - kRacySeconds; }
+
+  // The device's entry, its folder looked at once in this run: when the folder is not the
+  // one the cache knows, it is listed again and the months no longer there forgotten.
+  Device& checkedDevice(int32_t id) {
+    Device& d = device(id);
+    if (d.checked) return d;
+    d.checked = true;
+    const std::optional<FileIdentity> folder = lookAt(id).folder();
+    const uint64_t stamp = folder && !racy(*folder) ? std::max<uint64_t>(folder->stamp, 1) : 0;
+    if (stamp != 0 && stamp == d.folderStamp) return d;
+
+    std::vector<int32_t> listed;
+    if (folder) {
+      for (const DateTime& m : listStoredMonths(location.deviceFolder(id))) listed.push_back(monthNumber(m));
+    }
+    for (uint32_t i = 0; i < d.monthCount; ++i) {
+      const int32_t old = months[d.monthsAt + i];
+      if (!std::binary_search(listed.begin(), listed.end(), old)) forgetEntry(id, old);
+    }
+    if (!std::equal(listed.begin(), listed.end(), months.begin() + d.monthsAt,
+                    months.begin() + d.monthsAt + d.monthCount)) {
+      d.monthsAt = static_cast<uint32_t>(months.size());
+      d.monthCount = static_cast<uint32_t>(listed.size());
+      months.insert(months.end(), listed.begin(), listed.end());
+    }
+    if (d.folderStamp != stamp) changed = true;
+    d.folderStamp = stamp;
+    return d;
+  }
+
+  bool holds(const Device& d, int32_t month) const {
+    const auto first = months.begin() + d.monthsAt;
+    return std::binary_search(first, first + d.monthCount, month);
+  }
+
+  // What else the figures depend on: the settings' pulse constant and ratings, and the
+  // device's registered ones.
+  uint64_t inputsStamp(const DeviceRecord& device) const {
+    const DeviceDefaults& s = digester.defaults();
+    uint64_t stamp = 0;
+    for (int32_t value : {s.pulseConstant, s.multiplier, s.primaryVoltage, s.secondaryVoltage, s.primaryCurrent,
+                          s.secondaryCurrent, device.multiplier, device.primaryVoltage, device.secondaryVoltage,
+                          device.primaryCurrent, device.secondaryCurrent, device.pulseConstant})
+      stamp = mixStamp(stamp, static_cast<uint32_t>(value));
+    return stamp;
+  }
+
+  MonthDigest digest(const DeviceRecord& device, const DateTime& date) {
+    const DateTime month = date.firstOfMonth();
+    const int32_t number = monthNumber(month);
+    const Device& d = checkedDevice(device.deviceId);
+    if (!holds(d, number)) {
+      MonthDigest none;
+      none.month = month;
+      return none;
+    }
+    const std::filesystem::path path = location.monthFile(device.deviceId, month);
+    const std::string name = pathText(path.filename());
+    FolderLook& folder = lookAt(device.deviceId);
+    const std::optional<FileIdentity> before = folder.entry(name);
+    const uint64_t stamp = before ? mixStamp(before->stamp, inputsStamp(device)) : 0;
+    if (before) {
+      if (const StoredEntry* e = findEntry(device.deviceId, number); e && !(e->flags & kGone) && e->stamp == stamp) {
+        ++counts.reused;
+        return digestOfEntry(*e, month);
+      }
+    }
+    bool complete = false;
+    const MonthDigest read = digester.digest(path, month, &complete);
+    ++counts.read;
+    const std::optional<FileIdentity> after = folder.entry(name);
+    const std::optional<StoredEntry> entry = entryOf(device.deviceId, month, stamp, read);
+    if (before && after && *before == *after && complete && !racy(*before) && entry) {
+      keepEntry(*entry);
+    } else {
+      forgetEntry(device.deviceId, number);
+    }
+    return read;
+  }
+
+  std::vector<DateTime> storedMonths(const DeviceRecord& device) {
+    const Device& d = checkedDevice(device.deviceId);
+    std::vector<DateTime> stored;
+    stored.reserve(d.monthCount);
+    for (uint32_t i = 0; i < d.monthCount; ++i) stored.push_back(monthOfNumber(months[d.monthsAt + i]));
+    return stored;
+  }
+
+  bool save() {
+    if (!changed) return true;
+    std::vector<const Device*> order;
+    order.reserve(devices.size());
+    for (const Device& d : devices) order.push_back(&d);
+    std::sort(order.begin(), order.end(), [](const Device* a, const Device* b) { return a->id < b->id; });
+    std::vector<StoredDevice> storedDevices;
+    std::vector<int32_t> storedMonths;
+    storedDevices.reserve(order.size());
+    for (const Device* d : order) {
+      storedDevices.push_back(StoredDevice{d->id, d->monthCount, d->folderStamp});
+      storedMonths.insert(storedMonths.end(), months.begin() + d->monthsAt,
+                          months.begin() + d->monthsAt + d->monthCount);
+    }
+    std::sort(added.begin(), added.end(),
+              [](const StoredEntry& a, const StoredEntry& b) { return a.key() < b.key(); });
+    std::vector<StoredEntry> storedEntries;
+    storedEntries.reserve(entries.size() + added.size());
+    std::merge(entries.begin(), entries.end(), added.begin(), added.end(), std::back_inserter(storedEntries),
+               [](const StoredEntry& a, const StoredEntry& b) { return a.key() < b.key(); });
+    storedEntries.erase(std::remove_if(storedEntries.begin(), storedEntries.end(),
+                                       [](const StoredEntry& e) { return (e.flags & kGone) != 0; }),
+                        storedEntries.end());
+    // What is written is what the cache holds from now on.
+    entries = std::move(storedEntries);
+    added.clear();
+    addedEntries.clear();
+
+    FileHeader header{};
+    std::memcpy(header.signature, kSignature, sizeof kSignature);
+    header.version = kVersion;
+    header.rootBytes = static_cast<uint32_t>(rootText.size());
+    header.deviceCount = static_cast<uint32_t>(storedDevices.size());
+    header.monthCount = static_cast<uint32_t>(storedMonths.size());
+    header.entryCount = static_cast<uint32_t>(entries.size());
+    std::string rootBytes = rootText;
+    rootBytes.resize(paddedTo8(rootBytes.size()), '\0');
+    std::vector<int32_t> monthBytes = storedMonths;
+    monthBytes.resize(paddedTo8(monthBytes.size() * sizeof(int32_t)) / sizeof(int32_t), 0);
+    Checksum checksum;
+    checksum.add(rootBytes.data(), rootBytes.size());
+    checksum.add(storedDevices.data(), storedDevices.size() * sizeof(StoredDevice));
+    checksum.add(monthBytes.data(), monthBytes.size() * sizeof(int32_t));
+    checksum.add(entries.data(), entries.size() * sizeof(StoredEntry));
+    header.checksum = checksum.value();
+
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path temporary = file;
+    temporary += formatText(".%08x.tmp", static_cast<unsigned>(std::random_device{}()));
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(&header), sizeof header);
+      out.write(rootBytes.data(), static_cast<std::streamsize>(rootBytes.size()));
+      out.write(reinterpret_cast<const char*>(storedDevices.data()),
+                static_cast<std::streamsize>(storedDevices.size() * sizeof(StoredDevice)));
+      out.write(reinterpret_cast<const char*>(monthBytes.data()),
+                static_cast<std::streamsize>(monthBytes.size() * sizeof(int32_t)));
+      out.write(reinterpret_cast<const char*>(entries.data()),
+                static_cast<std::streamsize>(entries.size() * sizeof(StoredEntry)));
+      out.close();
+      if (!out) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+      }
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+      std::filesystem::remove(temporary, ec);
+      return false;
+    }
+    changed = false;
+    return true;
+  }
+};
+
+MonthDigestCache::MonthDigestCache(std::filesystem::path root, const DeviceDefaults& defaults)
+    : MonthDigestCache(root, defaults, digestCacheFile(root)) {}
+
+MonthDigestCache::MonthDigestCache(std::filesystem::path root, const DeviceDefaults& defaults,
+                                   std::filesystem::path cacheFile)
+    : state_(std::make_unique<State>(std::move(root), defaults, std::move(cacheFile))) {}
+
+MonthDigestCache::~MonthDigestCache() = default;
+
+MonthDigest MonthDigestCache::digest(const DeviceRecord& device, const DateTime& month) {
+  return state_->digest(device, month);
+}
+
+std::vector<DateTime> MonthDigestCache::storedMonths(const DeviceRecord& device) {
+  return state_->storedMonths(device);
+}
+
+bool MonthDigestCache::save() { return state_->save(); }
+
+MonthDigestCache::Counts MonthDigestCache::counts() const { return state_->counts; }
+
+}  // namespace pelnor
