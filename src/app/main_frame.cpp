@@ -135,7 +135,7 @@ void CMainFrame::updateCommandStates() {
   set(cmd::kReport, hasData && monthly);
   set(cmd::kReportEntry, kind == ViewKind::Report && monthly);
   set(cmd::kPrintPreview, printable && app_.settings.printPreview != 0);
-  set(cmd::kBatchReport, overviewShown && overview() && !overview()->selectedDevices().empty());
+  set(cmd::kBatchReport, overviewShown && overview() && overview()->hasSelection());
   action(cmd::kSheet)->setChecked(kind == ViewKind::Sheet);
   action(cmd::kGraph)->setChecked(kind == ViewKind::Graph);
   action(cmd::kReport)->setChecked(kind == ViewKind::Report);

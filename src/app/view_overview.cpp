@@ -137,6 +137,7 @@ COverviewView::COverviewView(AppContext& app, QWidget* parent)
   layout->addLayout(bar);
   layout->addWidget(table_, 1);
 
+  table_->setSortingEnabled(true);
   table_->sortByColumn(0, Qt::AscendingOrder);
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     proxy_->setFilterFixedString(text.trimmed());
@@ -159,7 +160,7 @@ COverviewView::COverviewView(AppContext& app, QWidget* parent)
   table_->viewport()->installEventFilter(this);
   connect(table_, &QWidget::customContextMenuRequested, this, &COverviewView::showContextMenu);
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    batch_->setEnabled(table_->selectionModel()->hasSelection());
+    batch_->setEnabled(hasSelection());
     Q_EMIT selectionChanged();
   });
   connect(batch_, &QPushButton::clicked, this, &COverviewView::batchPrintRequested);
@@ -228,6 +229,8 @@ std::vector<int32_t> COverviewView::selectedDevices() const {
   return ids;
 }
 
+bool COverviewView::hasSelection() const { return table_->selectionModel()->hasSelection(); }
+
 std::optional<int32_t> COverviewView::currentDevice() const {
   const QModelIndex index = proxy_->mapToSource(table_->currentIndex());
   if (!index.isValid()) return std::nullopt;
@@ -289,7 +292,7 @@ void COverviewView::showContextMenu(const QPoint& at) {
   QAction* open = menu.addAction("グラフで開く(&O)");
   open->setEnabled(index.isValid());
   QAction* batch = menu.addAction("月次報告書を一括印刷(&B)...");
-  batch->setEnabled(table_->selectionModel()->hasSelection());
+  batch->setEnabled(hasSelection());
   QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(at));
   if (chosen == open) {
     Q_EMIT table_->activated(index);

@@ -49,6 +49,7 @@ class COverviewView : public QWidget {
   const DateTime& month() const { return month_; }
   bool loading() const;
 
+  bool hasSelection() const;
   // The devices of the selected rows, in ID order.
   std::vector<int32_t> selectedDevices() const;
   // The device of the current row.

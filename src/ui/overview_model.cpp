@@ -45,6 +45,8 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
 QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kOverviewColumnCount) return {};
   if (role == Qt::DisplayRole) return QString::fromUtf8(overviewHeading(static_cast<OverviewColumn>(section)));
+  // A first click on a heading sorts upwards, whatever the style's habit.
+  if (role == Qt::InitialSortOrderRole) return Qt::AscendingOrder;
   return {};
 }
 

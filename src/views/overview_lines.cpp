@@ -21,7 +21,7 @@ QColor colorOf(const OverviewMarks& marks) {
 }
 
 double timeKey(const std::optional<DateTime>& t) {
-  return t && t->isValid() ? static_cast<double>(t->key()) : kMissing;
+  return t && t->isValid() ? t->value() : kMissing;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPdfWriter>
@@ -185,7 +186,8 @@ TEST_F(OverviewTest, F5ShowsWhatAnotherProgramWroteMeanwhile) {
   storeMonthOf(55, 2024, 2, {20}, 700);
   storeMonth(2024, 2, {1, 2, 3}, 9000);
   table().setCurrentIndex(table().model()->index(1, 0));  // device 12 stays current
-  QTest::keyClick(frame.get(), Qt::Key_F5);
+  ASSERT_EQ(frame->action(cmd::kRefresh)->shortcut(), QKeySequence(Qt::Key_F5));
+  frame->action(cmd::kRefresh)->trigger();
   waitLoaded();
   EXPECT_EQ(ids(), QStringList({"7", "12", "30", "55"}));
   EXPECT_EQ(column(OverviewColumn::PeakTime)[1], "02/01 10:00");
