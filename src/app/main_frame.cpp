@@ -115,6 +115,7 @@ void CMainFrame::InitSelectors() {
 void CMainFrame::SwitchView(ViewKind kind) {
   switchFrame_->SwitchView(kind);
   followOverviewInFront(kind == ViewKind::Overview);
+  updateCommandStates();
 }
 
 void CMainFrame::updateCommandStates() {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -133,7 +134,11 @@ TEST_F(OverviewTest, TheFilterMatchesIdOrNameAsTheUserTypes) {
   QLineEdit& filter = view()->filterBox();
   for (const Case& c : cases) {
     filter.clear();
-    QTest::keyClicks(&filter, QString::fromUtf8(c.typed));
+    // Typed key by key (QTest's key clicks know ASCII only).
+    for (const QChar ch : QString::fromUtf8(c.typed)) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(&filter, &key);
+    }
     EXPECT_EQ(ids(), c.shown) << c.typed;
   }
 }
@@ -148,7 +153,10 @@ TEST_F(OverviewTest, EnterOrADoubleClickOpensTheDevicesMonthInTheGraph) {
     table().setFocus();
     table().setCurrentIndex(row);
     if (doubleClick) {
-      QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, table().visualRect(row).center());
+      // As a mouse sends it: a click, then the second press as a double click.
+      const QPoint at = table().visualRect(row).center();
+      QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, at);
     } else {
       QTest::keyClick(&table(), Qt::Key_Return);
     }
