@@ -188,10 +188,14 @@ void CMainFrame::collect(const std::filesystem::path& file) {
   if (accepted || dialog.storeEnded()) {
     if (accepted) app_.settings.showReceivedData = dialog.showReceivedLines() ? 1 : 0;
     followHasData();
-    // The day of the last received reading is shown.
+    // The day of the last received reading is shown, in the graph when the overview was in
+    // front; the overview has the new readings when it comes back.
     DateTime first, last;
-    if (app_.history.firstAndLast(first, last))
-      showLoadedPeriod(Period::Day, first, last, dialog.lastReadingTime());
+    if (app_.history.firstAndLast(first, last)) {
+      if (overviewInFront()) doc_.setViewKind(ViewKind::Graph);
+      FillSelectors(Period::Day, first, last, dialog.lastReadingTime());
+      ApplySelection(true, true);
+    }
     refreshOverview();
   }
   updateCommandStates();

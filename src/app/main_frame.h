@@ -123,10 +123,6 @@ class CMainFrame : public QMainWindow {
   void followOverviewInFront(bool inFront);
   void offerOverviewMonths(const DateTime& month);
   void offerLoadedPeriods();
-  // The loaded period shown in the views: chosen in the selectors, or behind the overview
-  // (which keeps the selectors) chosen in the document directly.
-  void showLoadedPeriod(Period period, const DateTime& first, const DateTime& last,
-                        std::optional<DateTime> preferred);
   // After the data changed under the overview: its rows again.
   void refreshOverview();
   void printOverview(bool preview);

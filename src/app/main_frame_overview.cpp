@@ -30,15 +30,6 @@ DateTime monthsBefore(const DateTime& month, int count) {
   return d;
 }
 
-// The period of the kind that the selectors would choose for preferred among first..last:
-// the one that holds it, else the first.
-DateTime chosenPeriod(Period period, const DateTime& first, const DateTime& last,
-                      std::optional<DateTime> preferred) {
-  if (preferred && preferred->isValid() && !(*preferred < periodStart(period, first)) && !(last < *preferred))
-    return periodStart(period, *preferred);
-  return periodStart(period, first);
-}
-
 }  // namespace
 
 bool CMainFrame::overviewInFront() const { return doc_.viewKind() == ViewKind::Overview; }
@@ -99,16 +90,6 @@ void CMainFrame::offerLoadedPeriods() {
   ShowEnergyScale();
   followHasData();
   enableScaleSelector();
-}
-
-void CMainFrame::showLoadedPeriod(Period period, const DateTime& first, const DateTime& last,
-                                  std::optional<DateTime> preferred) {
-  if (overviewSelectors_) {
-    doc_.setView(period, 0, chosenPeriod(period, first, last, preferred), true, true, false);
-    return;
-  }
-  FillSelectors(period, first, last, preferred);
-  ApplySelection(true, true);
 }
 
 void CMainFrame::openFromOverview(int32_t deviceId, const DateTime& month) {
