@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/cli_environment.h"
+#include "data/demo_customers.h"
 #include "data/path_text.h"
 
 namespace pelnor::cli {
@@ -163,9 +164,18 @@ void addReceive(CLI::App& app, CollectOptions& o) {
   addOptionalText(c, "--port", o.port, "the port number COMn to use (default: the device master's)", "N");
 }
 
-void addDemo(CLI::App& app, CommonOptions& o) {
-  CLI::App& c = addCommand(app, "demo", "write demonstration data (device 100, four months) into a root without devices");
-  addCommon(c, o);
+void addDemo(CLI::App& app, DemoOptions& o) {
+  CLI::App& c = addCommand(app, "demo",
+                           "write demonstration data into a root without devices: a dozen customers of varied "
+                           "kinds, devices 100 to 111, with their readings up to yesterday (device 100 an office "
+                           "building with the current month and the three before it)");
+  addCommon(c, o.common);
+  c.add_option("--devices", o.devices,
+               "how many customers: the dozen first, then the same kinds in turn at other sizes; IDs from 100 "
+               "on, after 19999 from 0")
+      ->check(CLI::Range(1, kMostDemoDevices))
+      ->capture_default_str()
+      ->type_name("N");
 }
 
 void addExportCsv(CLI::App& app, ExportCsvOptions& o) {

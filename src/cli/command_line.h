@@ -76,6 +76,11 @@ struct DeviceChoice {
   std::string devices;
 };
 
+struct DemoOptions {
+  CommonOptions common;
+  int devices = 12;  // the dozen customers
+};
+
 struct ExportCsvOptions {
   CommonOptions common;
   DeviceChoice devices;
@@ -140,7 +145,7 @@ class CommandLine {
   ShowOptions show;
   CollectOptions import;
   CollectOptions receive;
-  CommonOptions demo;
+  DemoOptions demo;
   ExportCsvOptions exportCsv;
   ExportRawOptions exportRaw;
   CopyOptions copy;

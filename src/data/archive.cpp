@@ -12,7 +12,9 @@ namespace {
 
 template <typename T>
 void appendLittleEndian(std::string& out, T value) {
-  for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  char bytes[sizeof(T)];  // appended at once: a month file is thousands of these
+  for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  out.append(bytes, sizeof(T));
 }
 
 constexpr const char* kEndOfFile = "ファイルの終わりを越えて読み込もうとしました";

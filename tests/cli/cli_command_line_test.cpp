@@ -92,7 +92,7 @@ const std::vector<CommandHelp> kCommands = {
     {"export-csv", {"--device", "--date", "--kind", "day|month|year", "--with-days", "--out", "standard output"}},
     {"export-raw", {"--device", "--month", "--out", "standard output"}},
     {"copy", {"--device", "--to", "--yes", "--no"}},
-    {"demo", {}},
+    {"demo", {"--devices N"}},
 };
 
 TEST_F(CliCommandLineTest, EveryCommandHasHelpWithItsOptionsAndTheDataRootRule) {

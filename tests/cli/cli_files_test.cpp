@@ -7,10 +7,12 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "data/device_registry.h"
 #include "data/text.h"
 #include "data/year_summary.h"
 #include "support/cli_runner.h"
 #include "support/file_fixtures.h"
+#include "support/scripted_reporter.h"
 
 namespace pelnor {
 namespace {
@@ -243,6 +245,28 @@ TEST_F(CliFilesTest, DemoFillsOnlyAnEmptyRootAndRenderPaintsIt) {
   EXPECT_EQ(bigEndian(20), 600);
   EXPECT_EQ(cli.run({"render", "--device", "55", "--date", "2024-01", "--view", "graph", "--out", png}), 2);
   EXPECT_EQ(cli.run({"render", "--device", "100", "--date", "2024-13", "--view", "graph", "--out", png}), 2);
+}
+
+// --devices: as many customers as asked, within the IDs a device can be registered with;
+// a count outside 1-20000 writes nothing.
+TEST_F(CliFilesTest, DemoMakesAsManyDevicesAsAsked) {
+  writeFile(dir / "Pelnor.INI", "");
+  for (const char* wrong : {"0", "20001", "many"}) {
+    EXPECT_EQ(cli.run({"demo", "--devices", wrong}), 2) << wrong;
+    EXPECT_NE(cli.output().find("--devices"), std::string::npos) << cli.output();
+    EXPECT_FALSE(std::filesystem::exists(dir / "MCDATA.MST"));
+  }
+  ASSERT_EQ(cli.run({"demo", "--devices", "30"}), 0) << cli.output();
+  ScriptedReporter reporter;
+  const StorageContext storage{reporter, DeviceDefaults{}, OpenRetry{}, false};
+  DeviceRegistry registry;
+  ASSERT_TRUE(registry.load(dir.path(), storage));
+  ASSERT_EQ(registry.count(), 30);
+  for (int i = 0; i < registry.count(); ++i) {
+    const int32_t id = registry.deviceAt(i).deviceId;
+    EXPECT_EQ(id, 100 + i);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "DATA" / formatText("%05d", id))) << id;
+  }
 }
 
 // The year view without a window: twelve months that end with this month, four of them
