@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,10 +25,12 @@ namespace pelnor {
 
 namespace {
 
-// The starting widths of the columns, in average characters of the view's font.
 constexpr std::chrono::milliseconds kLoadAfterShownAtLatest{200};
 
-constexpr int kColumnChars[kOverviewColumnCount] = {7, 22, 17, 10, 12, 13, 9, 10, 9, 12, 7, 18};
+// The widest text a column usually holds, which its starting width fits.
+const char* const kWidestCell[kOverviewColumnCount] = {
+    "00000",  "株式会社お客さま名称", "2026/12/31 23:30", "99999", "12/31 23:30", "99999",
+    "2026/12", "99999",               "999.9",            "9999999", "9999",      "新記録・契約超過"};
 
 // Down in the filter box goes on to the rows.
 class FilterKeys : public QObject {
@@ -102,22 +105,30 @@ COverviewView::COverviewView(AppContext& app, QWidget* parent)
   table_->horizontalHeader()->setSectionsClickable(true);
   table_->horizontalHeader()->setSortIndicatorShown(true);
   table_->horizontalHeader()->setHighlightSections(false);
-  table_->horizontalHeader()->setStretchLastSection(true);
-  const int charWidth = table_->fontMetrics().averageCharWidth();
-  for (int c = 0; c < kOverviewColumnCount; ++c) {
-    const int heading = table_->horizontalHeader()->fontMetrics().horizontalAdvance(
-                            QString::fromUtf8(overviewHeading(static_cast<OverviewColumn>(c)))) +
-                        4 * charWidth;
-    table_->setColumnWidth(c, std::max(kColumnChars[c] * charWidth, heading));
+  // A wide window gives its room to the names, which are cut first.
+  table_->horizontalHeader()->setSectionResizeMode(static_cast<int>(OverviewColumn::CustomerName),
+                                                   QHeaderView::Stretch);
+  const QFontMetrics cells = table_->fontMetrics();
+  const QFontMetrics headings = table_->horizontalHeader()->fontMetrics();
+  const int padding = 3 * cells.averageCharWidth();
+  for (OverviewColumn column : kOverviewColumns) {
+    const int c = static_cast<int>(column);
+    // The heading with room for the sort arrow.
+    const int width = std::max(cells.horizontalAdvance(QString::fromUtf8(kWidestCell[c])),
+                               headings.horizontalAdvance(QString::fromUtf8(overviewHeading(column))) + padding);
+    table_->setColumnWidth(c, width + padding);
   }
 
   filter_->setObjectName(kOverviewFilterName);
   filter_->setPlaceholderText("機器IDまたはお客さま名称");
   filter_->setClearButtonEnabled(true);
-  filter_->setMinimumWidth(14 * charWidth);
+  filter_->setMinimumWidth(cells.horizontalAdvance(QStringLiteral("機器IDまたは")));
   filter_->installEventFilter(new FilterKeys(table_, filter_));
   sortColumn_->setObjectName(kOverviewSortName);
   for (OverviewColumn column : kOverviewColumns) sortColumn_->addItem(QString::fromUtf8(overviewHeading(column)));
+  // Narrow windows keep the whole bar: the selector shows as much of a long heading as fits.
+  sortColumn_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  sortColumn_->setMinimumContentsLength(8);
   batch_->setObjectName(kOverviewBatchName);
   batch_->setEnabled(false);
   count_->setObjectName("overviewCount");
