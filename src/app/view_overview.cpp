@@ -90,7 +90,6 @@ COverviewView::COverviewView(AppContext& app, QWidget* parent)
   proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
   table_->setObjectName(kOverviewTableName);
   table_->setAccessibleName("機器一覧の表");
-  table_->setModel(proxy_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -102,27 +101,10 @@ COverviewView::COverviewView(AppContext& app, QWidget* parent)
   // Every row as high as the font: no row is measured, however many there are.
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-  table_->horizontalHeader()->setSectionsClickable(true);
-  table_->horizontalHeader()->setSortIndicatorShown(true);
-  table_->horizontalHeader()->setHighlightSections(false);
-  // A wide window gives its room to the names, which are cut first.
-  table_->horizontalHeader()->setSectionResizeMode(static_cast<int>(OverviewColumn::CustomerName),
-                                                   QHeaderView::Stretch);
-  const QFontMetrics cells = table_->fontMetrics();
-  const QFontMetrics headings = table_->horizontalHeader()->fontMetrics();
-  const int padding = 3 * cells.averageCharWidth();
-  for (OverviewColumn column : kOverviewColumns) {
-    const int c = static_cast<int>(column);
-    // The heading with room for the sort arrow.
-    const int width = std::max(cells.horizontalAdvance(QString::fromUtf8(kWidestCell[c])),
-                               headings.horizontalAdvance(QString::fromUtf8(overviewHeading(column))) + padding);
-    table_->setColumnWidth(c, width + padding);
-  }
 
   filter_->setObjectName(kOverviewFilterName);
   filter_->setPlaceholderText("機器IDまたはお客さま名称");
-  filter_->setClearButtonEnabled(true);
-  filter_->setMinimumWidth(cells.horizontalAdvance(QStringLiteral("機器IDまたは")));
+  filter_->setMinimumWidth(filter_->fontMetrics().horizontalAdvance(QStringLiteral("機器IDまたは")));
   filter_->installEventFilter(new FilterKeys(table_, filter_));
   sortColumn_->setObjectName(kOverviewSortName);
   for (OverviewColumn column : kOverviewColumns) sortColumn_->addItem(QString::fromUtf8(overviewHeading(column)));
@@ -148,8 +130,6 @@ COverviewView::COverviewView(AppContext& app, QWidget* parent)
   layout->addLayout(bar);
   layout->addWidget(table_, 1);
 
-  table_->setSortingEnabled(true);
-  table_->sortByColumn(0, Qt::AscendingOrder);
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     proxy_->setFilterFixedString(text.trimmed());
     updateCount();
@@ -159,23 +139,48 @@ COverviewView::COverviewView(AppContext& app, QWidget* parent)
   connect(descending_, &QCheckBox::clicked, this, [this](bool down) {
     sortBy(sortColumn_->currentIndex(), down ? Qt::DescendingOrder : Qt::AscendingOrder);
   });
-  connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-          [this](int column, Qt::SortOrder order) {
-            sortColumn_->setCurrentIndex(column);
-            descending_->setChecked(order == Qt::DescendingOrder);
-          });
   connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
     if (!index.isValid()) return;
     Q_EMIT openRequested(model_->line(proxy_->mapToSource(index).row()).row.deviceId);
   });
   table_->viewport()->installEventFilter(this);
   connect(table_, &QWidget::customContextMenuRequested, this, &COverviewView::showContextMenu);
+  connect(batch_, &QPushButton::clicked, this, &COverviewView::batchPrintRequested);
+  updateCount();
+}
+
+void COverviewView::attachTable() {
+  if (tableAttached_) return;
+  tableAttached_ = true;
+  table_->setModel(proxy_);
+  table_->horizontalHeader()->setSectionsClickable(true);
+  table_->horizontalHeader()->setSortIndicatorShown(true);
+  table_->horizontalHeader()->setHighlightSections(false);
+  // A wide window gives its room to the names, which are cut first.
+  table_->horizontalHeader()->setSectionResizeMode(static_cast<int>(OverviewColumn::CustomerName),
+                                                   QHeaderView::Stretch);
+  const QFontMetrics cells = table_->fontMetrics();
+  const QFontMetrics headings = table_->horizontalHeader()->fontMetrics();
+  const int padding = 3 * cells.averageCharWidth();
+  for (OverviewColumn column : kOverviewColumns) {
+    const int c = static_cast<int>(column);
+    // The heading with room for the sort arrow.
+    const int width = std::max(cells.horizontalAdvance(QString::fromUtf8(kWidestCell[c])),
+                               headings.horizontalAdvance(QString::fromUtf8(overviewHeading(column))) + padding);
+    table_->setColumnWidth(c, width + padding);
+  }
+  filter_->setClearButtonEnabled(true);
+  table_->setSortingEnabled(true);
+  table_->sortByColumn(0, Qt::AscendingOrder);
+  connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder order) {
+            sortColumn_->setCurrentIndex(column);
+            descending_->setChecked(order == Qt::DescendingOrder);
+          });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     batch_->setEnabled(hasSelection());
     Q_EMIT selectionChanged();
   });
-  connect(batch_, &QPushButton::clicked, this, &COverviewView::batchPrintRequested);
-  updateCount();
 }
 
 COverviewView::~COverviewView() { loader_->stop(); }
@@ -186,6 +191,17 @@ void COverviewView::showEvent(QShowEvent* event) {
   // The rows are read once the rows' place has been painted (or soon, if it never is), so
   // that the window's first picture waits for none of them.
   QTimer::singleShot(kLoadAfterShownAtLatest, this, [this] { loadIfWaiting(); });
+}
+
+void COverviewView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Rows not yet read wait until the overview is shown again: meanwhile the files are the
+  // other views' and the printing's.
+  if (loader_->running()) {
+    loader_->stop();
+    loadWhenShown_ = true;
+    updateCount();
+  }
 }
 
 bool COverviewView::eventFilter(QObject* watched, QEvent* event) {
@@ -199,6 +215,7 @@ void COverviewView::loadIfWaiting() {
 }
 
 void COverviewView::load(std::optional<DateTime> month) {
+  attachTable();
   loadWhenShown_ = false;
   if (month) chosenMonth_ = month->firstOfMonth();
   if (const std::optional<int32_t> current = currentDevice()) keepCurrent_ = current;
@@ -234,13 +251,16 @@ bool COverviewView::loading() const { return loader_->running(); }
 
 std::vector<int32_t> COverviewView::selectedDevices() const {
   std::vector<int32_t> ids;
+  if (!hasSelection()) return ids;
   for (const QModelIndex& index : table_->selectionModel()->selectedRows())
     ids.push_back(model_->line(proxy_->mapToSource(index).row()).row.deviceId);
   std::sort(ids.begin(), ids.end());
   return ids;
 }
 
-bool COverviewView::hasSelection() const { return table_->selectionModel()->hasSelection(); }
+bool COverviewView::hasSelection() const {
+  return table_->selectionModel() && table_->selectionModel()->hasSelection();
+}
 
 std::optional<int32_t> COverviewView::currentDevice() const {
   const QModelIndex index = proxy_->mapToSource(table_->currentIndex());

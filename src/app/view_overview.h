@@ -77,10 +77,14 @@ class COverviewView : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void loadIfWaiting();
+  // The table's model, headings and sorting, made with the first rows: measuring twelve
+  // Japanese headings would cost the window's first picture a tenth of its time.
+  void attachTable();
   std::vector<const OverviewLine*> shownLines() const;
   void updateCount();
   void showContextMenu(const QPoint& at);
@@ -99,6 +103,7 @@ class COverviewView : public QWidget {
   DateTime month_{DateTime::kInvalid, 0};
   std::optional<DateTime> chosenMonth_;  // the user's choice; empty: the newest
   bool loadWhenShown_ = true;
+  bool tableAttached_ = false;
   std::optional<int32_t> keepCurrent_;  // made current when its row comes
   int expectedRows_ = 0;
 };
