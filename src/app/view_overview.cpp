@@ -67,6 +67,7 @@ COverviewView::COverviewView(AppContext& app, QWidget* parent)
       {[this](const DateTime& month, int devices) {
          month_ = month;
          expectedRows_ = devices;
+         model_->reserve(devices);
          setAccessibleDescription(overviewTitle(month));
          Q_EMIT monthChosen(month);
        },

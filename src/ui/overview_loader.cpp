@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "data/month_digest_cache.h"
 
@@ -45,6 +48,19 @@ void OverviewLoader::post(int generation, std::function<void()> call) {
 }
 
 void OverviewLoader::run(Job job, std::shared_ptr<std::atomic<bool>> stopped, int generation) {
+  if (!build(std::move(job), *stopped, generation)) return;
+  post(generation, [this] {
+    running_ = false;
+    receiver_.finished();
+  });
+#ifdef __GLIBC__
+  // The cache's and the copied master's memory goes back to the system: freed on this
+  // thread, it would stay with this thread's heap for as long as the window runs.
+  malloc_trim(0);
+#endif
+}
+
+bool OverviewLoader::build(Job job, const std::atomic<bool>& stopped, int generation) {
   MonthDigestCache digests(job.root, job.defaults);
   const std::optional<DateTime> month =
       job.month ? job.month : newestStoredMonth(job.registry, digests);
@@ -61,18 +77,15 @@ void OverviewLoader::run(Job job, std::shared_ptr<std::atomic<bool>> stopped, in
     sent = std::chrono::steady_clock::now();
   };
   buildOverview(job.registry, job.options, digests, [&](const OverviewRow& row) {
-    if (*stopped) return false;
+    if (stopped) return false;
     batch->push_back(overviewLine(row));
     if (batch->size() >= kBatchRows || std::chrono::steady_clock::now() - sent >= kBatchAge) send();
     return true;
   });
-  if (*stopped) return;
+  if (stopped) return false;
   send();
   digests.save();
-  post(generation, [this] {
-    running_ = false;
-    receiver_.finished();
-  });
+  return true;
 }
 
 }  // namespace pelnor

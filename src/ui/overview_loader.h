@@ -48,6 +48,8 @@ class OverviewLoader : public QObject {
  private:
   // Runs on the thread; posts to the window's thread what the generation still wants.
   void run(Job job, std::shared_ptr<std::atomic<bool>> stopped, int generation);
+  // The rows, sent as they come; false when stopped.
+  bool build(Job job, const std::atomic<bool>& stopped, int generation);
   void post(int generation, std::function<void()> call);
 
   Receiver receiver_;

@@ -20,7 +20,7 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<OverviewColumn>(index.column());
   switch (role) {
     case Qt::DisplayRole:
-      return l.cell(column);
+      return l.cell(column).toString();
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignVCenter | (isNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::ForegroundRole:
@@ -35,8 +35,12 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
       return {};
     case kSortRole:
       return l.sortKey(column);
-    case kFilterRole:
-      return l.cell(OverviewColumn::DeviceId) + QLatin1Char('\n') + l.cell(OverviewColumn::CustomerName);
+    case kFilterRole: {
+      QString text = l.cell(OverviewColumn::DeviceId).toString();
+      text += QLatin1Char('\n');
+      text += l.cell(OverviewColumn::CustomerName);
+      return text;
+    }
     default:
       return {};
   }
@@ -56,6 +60,8 @@ void OverviewModel::clear() {
   lines_.shrink_to_fit();
   endResetModel();
 }
+
+void OverviewModel::reserve(int rows) { lines_.reserve(static_cast<std::size_t>(rows)); }
 
 void OverviewModel::append(std::vector<OverviewLine> lines) {
   if (lines.empty()) return;

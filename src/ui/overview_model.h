@@ -26,6 +26,8 @@ class OverviewModel : public QAbstractTableModel {
 
   // Drops every row.
   void clear();
+  // Room for the rows to come, so that growing never holds them twice.
+  void reserve(int rows);
   void append(std::vector<OverviewLine> lines);
   const OverviewLine& line(int row) const { return lines_[static_cast<std::size_t>(row)]; }
   // The row of a device, or -1.

@@ -28,8 +28,11 @@ double timeKey(const std::optional<DateTime>& t) {
 
 OverviewLine overviewLine(OverviewRow row) {
   OverviewLine line;
-  for (OverviewColumn column : kOverviewColumns)
-    line.cells[static_cast<std::size_t>(column)] = QString::fromStdString(overviewCellText(row, column));
+  for (OverviewColumn column : kOverviewColumns) {
+    line.texts += QString::fromStdString(overviewCellText(row, column));
+    line.ends[static_cast<std::size_t>(column)] = static_cast<uint16_t>(line.texts.size());
+  }
+  line.texts.squeeze();
   line.marksColor = colorOf(row.marks);
   line.row = std::move(row);
   return line;
@@ -41,7 +44,7 @@ QVariant OverviewLine::sortKey(OverviewColumn column) const {
     case OverviewColumn::DeviceId:
       return static_cast<double>(row.deviceId);
     case OverviewColumn::CustomerName:
-      return cell(column);
+      return cell(column).toString();
     case OverviewColumn::NewestReading:
       return timeKey(row.newestReading);
     case OverviewColumn::PeakKw:

@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
+#include <QStringView>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "data/overview_table.h"
@@ -15,10 +17,17 @@ namespace pelnor {
 
 struct OverviewLine {
   OverviewRow row;
-  std::array<QString, kOverviewColumnCount> cells;
+  // The cells' texts one after another, and where each ends: one block a row instead of
+  // twelve strings keeps 20,000 rows small.
+  QString texts;
+  std::array<uint16_t, kOverviewColumnCount> ends{};
   QColor marksColor;  // invalid without marks
 
-  const QString& cell(OverviewColumn column) const { return cells[static_cast<std::size_t>(column)]; }
+  QStringView cell(OverviewColumn column) const {
+    const auto c = static_cast<std::size_t>(column);
+    const uint16_t begin = c == 0 ? 0 : ends[c - 1];
+    return QStringView(texts).mid(begin, ends[c] - begin);
+  }
   // What the row is sorted by in the column: a number, a missing value below every number,
   // or the text of the name.
   QVariant sortKey(OverviewColumn column) const;

@@ -119,7 +119,8 @@ void paintOverviewPage(QPainter& painter, const QRect& page, const OverviewPrint
       const auto column = static_cast<OverviewColumn>(c);
       const bool marks = column == OverviewColumn::Marks && line.marksColor.isValid();
       painter.setPen(marks ? line.marksColor : QColor(Qt::black));
-      drawCell(painter, QRectF(edges[c], y, edges[c + 1] - edges[c], kRowHeight), line.cell(column), column);
+      drawCell(painter, QRectF(edges[c], y, edges[c + 1] - edges[c], kRowHeight), line.cell(column).toString(),
+               column);
     }
     y += kRowHeight;
     painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 2));
