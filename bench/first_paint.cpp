@@ -75,6 +75,8 @@ Times paintOnce(ViewKind view) {
         contents.report.Draw(painter, image.rect(), DrawMetrics{}, contents.demandAxis(),
                              contents.energyAxis(), style);
         break;
+      case ViewKind::Overview:
+        break;
     }
     painter.end();
     times[static_cast<std::size_t>(i)] =

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include "app/frame_switch_wnd.h"
 #include "app/main_frame.h"
 #include "app/pelnor_doc.h"
+#include "app/view_overview.h"
 #include "bench/bench_root.h"
 #include "comm/reception_parser.h"
 #include "dialogs/cng_data.h"
@@ -249,6 +251,48 @@ void BM_PastDataDialog(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PastDataDialog)->ArgName("devices")->Arg(1)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The device overview filling in from its thread, on a data root named by PELNOR_OVERVIEW_ROOT
+// (pelnor-cli demo --devices N, see bench/README.md; skipped without one): the time until every
+// row is there, and the longest the window's thread went without answering meanwhile (the gap
+// between two ticks of a 5 ms timer). Each iteration reads the rows anew; the digest cache is
+// warm after the first.
+void BM_OverviewFill(benchmark::State& state) {
+  const QByteArray root = qgetenv("PELNOR_OVERVIEW_ROOT");
+  if (root.isEmpty()) {
+    state.SkipWithError("PELNOR_OVERVIEW_ROOT names no data root");
+    return;
+  }
+  AppContext app(std::filesystem::path(root.toStdString()));
+  app.registry.load(app.location.root(), app.storage);
+  COverviewView view(app);
+  view.resize(kScreen);
+  view.show();
+  QApplication::processEvents();
+  using Clock = std::chrono::steady_clock;
+  double longestGapMs = 0, fillMs = 0;
+  for (auto _ : state) {
+    Clock::time_point lastTick = Clock::now();
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+      const auto now = Clock::now();
+      longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+      lastTick = now;
+    });
+    heartbeat.start(5);
+    QEventLoop loop;
+    QObject::connect(&view, &COverviewView::loaded, &loop, &QEventLoop::quit);
+    const auto start = Clock::now();
+    view.load();
+    loop.exec();
+    fillMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    heartbeat.stop();
+  }
+  state.counters["rows"] = view.shownRowCount();
+  state.counters["fill_ms"] = fillMs;
+  state.counters["longest_gap_ms"] = longestGapMs;
+}
+BENCHMARK(BM_OverviewFill)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // 4,464 lines (three 31-day months) through a pseudo-terminal at 256000 baud with the
 // reception dialog open and every line listed; the confirmation is answered at once.

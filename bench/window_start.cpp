@@ -1,8 +1,10 @@
 // The window's start-up as a user meets it: whole processes, from exec to the end of the
 // first paint (the programs say when, and end there, when PELNOR_QUIT_AFTER_FIRST_PAINT is
 // set; the time to their exit is given too), run in turn with an empty Qt window built the same way, so that their ratio is the figure, and
-// with a window of one line of text (the fonts loaded, as any window with text must).
-//   window_start PELNOR EMPTY_WINDOW ROOT [RUNS]
+// with a window of one line of text (the fonts loaded, as any window with text must), and
+// with another build of the program on a copy of the same root (BEFORE: how it started
+// before a change; the copy's month files are hard links to the root's).
+//   window_start PELNOR EMPTY_WINDOW ROOT [RUNS] [BEFORE]
 // PELNOR is copied into ROOT (a data root made by make_bench_root), since the program's
 // folder is its data root. The platform is the environment's (QT_QPA_PLATFORM, DISPLAY);
 // without a display it is offscreen.
@@ -92,7 +94,7 @@ void report(const char* what, const std::vector<Run>& runs) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: window_start PELNOR EMPTY_WINDOW ROOT [RUNS]\n");
+    std::fprintf(stderr, "usage: window_start PELNOR EMPTY_WINDOW ROOT [RUNS] [BEFORE]\n");
     return 2;
   }
   namespace fs = std::filesystem;
@@ -101,15 +103,28 @@ int main(int argc, char** argv) {
   fs::copy_file(argv[1], pelnor, fs::copy_options::overwrite_existing);
   const std::string empty = argv[2];
   const int runs = argc > 4 ? std::atoi(argv[4]) : 21;
+  std::string before;
+  if (argc > 5) {
+    const fs::path twin = root.string() + "-before";
+    if (!fs::exists(twin)) {
+      fs::copy(root, twin, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+      for (const char* own : {"Pelnor", "Pelnor.INI", "system.ini"}) fs::remove(twin / own);
+    }
+    before = (twin / "Pelnor").string();
+    fs::copy_file(argv[5], before, fs::copy_options::overwrite_existing);
+  }
   setenv("PELNOR_QUIT_AFTER_FIRST_PAINT", "1", 1);
   if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
   runOnce(pelnor.string());  // the first start writes its settings; then the page cache is warm
   runOnce(empty);
-  std::vector<Run> ours, yardstick, withText;
-  std::vector<double> ratios, textRatios, exitRatios;
+  if (!before.empty()) runOnce(before);
+  std::vector<Run> ours, yardstick, withText, earlier;
+  std::vector<double> ratios, textRatios, exitRatios, beforeRatios;
   for (int i = 0; i < runs; ++i) {
+    if (!before.empty()) earlier.push_back(runOnce(before));
     ours.push_back(runOnce(pelnor.string()));
+    if (!before.empty()) beforeRatios.push_back(ours.back().paintMs / earlier.back().paintMs);
     yardstick.push_back(runOnce(empty));
     withText.push_back(runOnce(empty, "--text"));
     ratios.push_back(ours.back().paintMs / yardstick.back().paintMs);
@@ -119,8 +134,11 @@ int main(int argc, char** argv) {
   report("Pelnor", ours);
   report("empty window", yardstick);
   report("one text line", withText);
+  if (!before.empty()) report("before", earlier);
   std::printf("exec to first paint, Pelnor / empty window (median of %d runs in turn): %.2f\n", runs, median(ratios));
   std::printf("exec to first paint, Pelnor / one text line (median of %d runs in turn): %.2f\n", runs, median(textRatios));
   std::printf("exec to exit, Pelnor / empty window (median of %d runs in turn): %.2f\n", runs, median(exitRatios));
+  if (!before.empty())
+    std::printf("exec to first paint, Pelnor / before (median of %d runs in turn): %.2f\n", runs, median(beforeRatios));
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "app/frame_switch_wnd.h"
 #include "app/pelnor_doc.h"
 #include "app/view_graph.h"
+#include "app/view_overview.h"
 #include "app/view_report.h"
 #include "app/view_sheet.h"
 #include "comm/port_scan.h"
@@ -60,6 +61,8 @@ CMainFrame::CMainFrame(AppContext& app, CPelnorDoc& doc) : app_(app), doc_(doc) 
             return new CViewSheet(doc_);
           case ViewKind::Report:
             return new CViewReport(doc_);
+          case ViewKind::Overview:
+            return makeOverview();
         }
         return nullptr;
       },
@@ -73,6 +76,8 @@ CMainFrame::CMainFrame(AppContext& app, CPelnorDoc& doc) : app_(app), doc_(doc) 
       selectorsInitialised_ = true;
       InitSelectors();
     }
+    // Another data location: its devices, from its newest month.
+    if (hint == CPelnorDoc::kHintReloaded && overview()) overview()->loadNewest();
     updateTitle();
     updateCommandStates();
   });
@@ -87,6 +92,7 @@ std::pair<Period, DateTime> CMainFrame::GetSelection() const {
 }
 
 void CMainFrame::ApplySelection(bool autoDemandScale, bool autoEnergyScale) {
+  if (overviewSelectors_) return;  // the selectors hold the overview's month
   auto [period, date] = GetSelection();
   if (app_.history.monthPosition(date) < 0) return;  // only loaded periods are offered
   doc_.setView(period, 0, date, autoDemandScale, autoEnergyScale, false);
@@ -106,38 +112,49 @@ void CMainFrame::InitSelectors() {
   periodBar_->reset(scales);
 }
 
-void CMainFrame::SwitchView(ViewKind kind) { switchFrame_->SwitchView(kind); }
+void CMainFrame::SwitchView(ViewKind kind) {
+  switchFrame_->SwitchView(kind);
+  followOverviewInFront(kind == ViewKind::Overview);
+  updateCommandStates();
+}
 
 void CMainFrame::updateCommandStates() {
   const bool hasData = !app_.history.months.empty();
   const bool own = app_.location.isOwn();
-  const bool monthly = GetSelection().first == Period::Month;
+  // Behind the overview the selectors hold its months; the loaded period is the document's.
+  const bool monthly =
+      (overviewSelectors_ ? doc_.display().period : GetSelection().first) == Period::Month;
   const ViewKind kind = doc_.viewKind();
+  const bool overviewShown = kind == ViewKind::Overview;
+  // The overview prints and exports its list, and pages through months.
+  const bool printable = hasData || overviewShown;
   auto set = [this](int id, bool enabled) { action(id)->setEnabled(enabled); };
-  for (int id : {cmd::kCsvExport, cmd::kPrint, cmd::kRawExport, cmd::kVctChange, cmd::kSheet, cmd::kGraph,
-                 cmd::kPreviousDate, cmd::kNextDate}) {
-    set(id, hasData);
-  }
+  for (int id : {cmd::kSheet, cmd::kGraph}) set(id, hasData);
+  for (int id : {cmd::kRawExport, cmd::kVctChange}) set(id, hasData && !overviewShown);
+  for (int id : {cmd::kCsvExport, cmd::kPrint, cmd::kPreviousDate, cmd::kNextDate}) set(id, printable);
   for (int id : {cmd::kDataCopy, cmd::kDeviceSettings, cmd::kCollect, cmd::kReadFile}) set(id, own);
   set(cmd::kReport, hasData && monthly);
   set(cmd::kReportEntry, kind == ViewKind::Report && monthly);
-  set(cmd::kPrintPreview, hasData && app_.settings.printPreview != 0);
+  set(cmd::kPrintPreview, printable && app_.settings.printPreview != 0);
+  set(cmd::kBatchReport, overviewShown && overview() && overview()->hasSelection());
   action(cmd::kSheet)->setChecked(kind == ViewKind::Sheet);
   action(cmd::kGraph)->setChecked(kind == ViewKind::Graph);
   action(cmd::kReport)->setChecked(kind == ViewKind::Report);
+  action(cmd::kOverview)->setChecked(overviewShown);
   action(cmd::kToolBar)->setChecked(toolBar_->isVisible() || !isVisible());
   action(cmd::kStatusBar)->setChecked(statusBar()->isVisible() || !isVisible());
 }
 
 void CMainFrame::followHasData() {
+  if (overviewSelectors_) return;
   const bool hasData = !app_.history.months.empty();
   periodBar_->setPeriodsEnabled(hasData);
   if (doc_.viewKind() == ViewKind::Graph) enableScaleSelector();
 }
 
 void CMainFrame::enableScaleSelector() {
-  periodBar_->setScaleEnabled(doc_.viewKind() != ViewKind::Sheet && !app_.history.months.empty() &&
-                              GetSelection().first != Period::Year);
+  periodBar_->setScaleEnabled(doc_.viewKind() != ViewKind::Sheet && !overviewInFront() &&
+                              !app_.history.months.empty() && GetSelection().first != Period::Year);
 }
 
 void CMainFrame::refuseWithoutDevices(const std::function<void()>& then) {
@@ -149,14 +166,18 @@ void CMainFrame::refuseWithoutDevices(const std::function<void()>& then) {
   then();
 }
 
-void CMainFrame::showPastData(int32_t deviceId, const DateTime& month, int count) {
+void CMainFrame::showPastData(int32_t deviceId, const DateTime& month, int count,
+                              std::optional<DateTime> shown) {
   doc_.loadPastMonths(deviceId, month, count);
+  // What was asked for is shown: the overview makes way for the graph.
+  if (overviewInFront()) doc_.setViewKind(ViewKind::Graph);
   followHasData();
   DateTime first, last;
   if (app_.history.firstAndLast(first, last)) {
-    FillSelectors(GetSelection().first, first, last, std::nullopt);
+    FillSelectors(shown ? Period::Month : GetSelection().first, first, last, shown);
     ApplySelection(true, true);
   }
+  enableScaleSelector();
   updateCommandStates();
 }
 
@@ -167,12 +188,15 @@ void CMainFrame::collect(const std::filesystem::path& file) {
   if (accepted || dialog.storeEnded()) {
     if (accepted) app_.settings.showReceivedData = dialog.showReceivedLines() ? 1 : 0;
     followHasData();
-    // The day of the last received reading is shown.
+    // The day of the last received reading is shown, in the graph when the overview was in
+    // front; the overview has the new readings when it comes back.
     DateTime first, last;
     if (app_.history.firstAndLast(first, last)) {
+      if (overviewInFront()) doc_.setViewKind(ViewKind::Graph);
       FillSelectors(Period::Day, first, last, dialog.lastReadingTime());
       ApplySelection(true, true);
     }
+    refreshOverview();
   }
   updateCommandStates();
 }
@@ -187,6 +211,7 @@ void CMainFrame::onDeviceSettings() {
       },
       this);
   dialog.exec();
+  refreshOverview();
   updateCommandStates();
 }
 
@@ -206,6 +231,7 @@ void CMainFrame::onReportEntry() {
   app_.history.changeStoredMonth(date, app_.historyEnv(),
                                  [&](MonthRecord& month) { month.report = entered; });
   ApplySelection(false, false);
+  refreshOverview();
 }
 
 void CMainFrame::onGraphAttributes() {
@@ -217,15 +243,24 @@ void CMainFrame::onGraphAttributes() {
 
 void CMainFrame::onVctChange() {
   auto [period, date] = GetSelection();
-  if (reapplyVctChange(app_.history, period, date, app_.historyEnv(), app_.reporter))
+  if (reapplyVctChange(app_.history, period, date, app_.historyEnv(), app_.reporter)) {
     ApplySelection(true, true);
+    refreshOverview();
+  }
 }
 
 void CMainFrame::onCsvExport() {
+  if (overviewInFront()) {
+    exportOverviewCsv();
+    return;
+  }
   auto [period, date] = GetSelection();
   if (app_.history.monthPosition(date) < 0) return;
   CCsvOut dialog(app_, period, date, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() == QDialog::Accepted) rememberCsvChoices(dialog);
+}
+
+void CMainFrame::rememberCsvChoices(const CCsvOut& dialog) {
   app_.settings.csvOutDir = dialog.folder().toStdString();
   app_.settings.openAfterCsv = dialog.openAfter() ? 1 : 0;
   app_.settings.csvViewer = dialog.program().toStdString();
@@ -246,6 +281,10 @@ QPrinter& CMainFrame::printer() {
 }
 
 void CMainFrame::onPrint(bool preview) {
+  if (overviewInFront()) {
+    printOverview(preview);
+    return;
+  }
   DateTime first, last;
   if (!app_.history.firstAndLast(first, last)) return;
   auto [period, date] = GetSelection();
@@ -309,6 +348,10 @@ void CMainFrame::onPastData() {
 }
 
 void CMainFrame::onPageDate(int step) {
+  if (overviewSelectors_) {
+    if (periodBar_->step(step) && overview()) overview()->load(periodBar_->date());
+    return;
+  }
   if (app_.history.months.empty()) return;
   if (periodBar_->step(step)) ApplySelection(true, true);
 }
@@ -335,16 +378,25 @@ void CMainFrame::onAbout() {
   box.exec();
 }
 
+void CMainFrame::onRefresh() {
+  // What other programs wrote meanwhile: the master as it is stored now (after saving what
+  // this window changed), then the overview's rows.
+  if (app_.location.isOwn()) app_.registry.saveOrReload(app_.location.root(), app_.storage);
+  app_.registry.load(app_.location.root(), app_.storage);
+  if (overview()) overview()->load();
+  updateCommandStates();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   doc_.close(*this);
   event->accept();
 }
 
 bool CMainFrame::event(QEvent* event) {
-  // The first show: the main view asks for the graph, which becomes the first display.
+  // The first show: the overview of the devices when there are any, else the graph.
   if (event->type() == QEvent::Show && !shownOnce_) {
     shownOnce_ = true;
-    doc_.setViewKind(ViewKind::Graph);
+    doc_.setViewKind(app_.registry.count() > 0 ? ViewKind::Overview : ViewKind::Graph);
     updateCommandStates();
   }
   return QMainWindow::event(event);

@@ -21,8 +21,10 @@ class QPrinter;
 
 namespace pelnor {
 
+class CCsvOut;
 class CPelnorDoc;
 class CFrameSwitchWnd;
+class COverviewView;
 class PeriodBar;
 
 // Command IDs of the menus, toolbar and accelerators.
@@ -33,6 +35,7 @@ constexpr int kCollect = 32784, kReadFile = 32796, kRawExport = 32807, kPastData
 constexpr int kSheet = 131, kGraph = 130, kReport = 32801, kReportEntry = 32803, kToolBar = 59392,
               kStatusBar = 59393;
 constexpr int kAbout = 57664, kPrintPreview = 57609, kPreviousDate = 32789, kNextDate = 32791;
+constexpr int kOverview = 32809, kRefresh = 32811, kBatchReport = 32813;
 }  // namespace cmd
 
 class CMainFrame : public QMainWindow {
@@ -65,8 +68,15 @@ class CMainFrame : public QMainWindow {
   CFrameSwitchWnd& switchFrame() const { return *switchFrame_; }
   PeriodBar& periodBar() const { return *periodBar_; }
 
-  // The past-data display after its dialog: load, fill the selectors, show the oldest.
-  void showPastData(int32_t deviceId, const DateTime& month, int count);
+  // The past-data display after its dialog: load, fill the selectors, show the oldest (or
+  // the month shown, in the month view), in the graph when the overview was in front.
+  void showPastData(int32_t deviceId, const DateTime& month, int count,
+                    std::optional<DateTime> shown = std::nullopt);
+  // A device's month from the overview, loaded as the past-data display loads it, in the
+  // graph; the device becomes the past-data display's choice.
+  void openFromOverview(int32_t deviceId, const DateTime& month);
+  // The overview, once it was shown.
+  COverviewView* overview() const;
   // A collection from the serial line (file empty) or a file, then the day of the last
   // received reading is shown.
   void collect(const std::filesystem::path& file);
@@ -94,6 +104,8 @@ class CMainFrame : public QMainWindow {
   void onGraphAttributes();
   void onVctChange();
   void onCsvExport();
+  // The folder and the program of a CSV export, for the next one.
+  void rememberCsvChoices(const CCsvOut& dialog);
   void onRawExport();
   void onPrint(bool preview);
   void onKeyIn();
@@ -101,6 +113,21 @@ class CMainFrame : public QMainWindow {
   void onKindChanged();
   void onViewCommand(ViewKind kind);
   void onAbout();
+  void onRefresh();
+
+  // The overview's side (main_frame_overview.cpp).
+  QWidget* makeOverview();
+  bool overviewInFront() const;
+  // The date selector offers months for the overview while it is in front, and the loaded
+  // periods again when it leaves.
+  void followOverviewInFront(bool inFront);
+  void offerOverviewMonths(const DateTime& month);
+  void offerLoadedPeriods();
+  // After the data changed under the overview: its rows again.
+  void refreshOverview();
+  void printOverview(bool preview);
+  void exportOverviewCsv();
+  void printReportsOfSelection();
 
   AppContext& app_;
   CPelnorDoc& doc_;
@@ -110,6 +137,7 @@ class CMainFrame : public QMainWindow {
   PeriodBar* periodBar_ = nullptr;
   CFrameSwitchWnd* switchFrame_ = nullptr;
   bool selectorsInitialised_ = false;
+  bool overviewSelectors_ = false;  // the date selector offers the overview's months
   bool shownOnce_ = false;
   std::unique_ptr<QPrinter> printer_;  // made when first needed: it looks for printers
 };

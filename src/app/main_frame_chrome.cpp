@@ -13,6 +13,7 @@
 
 #include "app/main_frame.h"
 #include "app/pelnor_doc.h"
+#include "app/view_overview.h"
 #include "data/path_text.h"
 #include "dialogs/dat_copy.h"
 #include "ui/icons.h"
@@ -62,6 +63,12 @@ void CMainFrame::buildActions() {
   makeAction(cmd::kGraph, "グラフ(&T)", "グラフ", "グラフ")->setCheckable(true);
   makeAction(cmd::kReport, "月次報告書(&H)", "報告書", "報告書")->setCheckable(true);
   makeAction(cmd::kReportEntry, "月次報告書記入(&I)...", "報告記入", "報告記入");
+  makeAction(cmd::kOverview, "機器一覧(&L)", "全機器の月の状況を一覧します", "機器一覧")->setCheckable(true);
+  makeAction(cmd::kRefresh, "最新の情報に更新(&R)", "他のプログラムが保存したデータを読み直します",
+             "最新の情報に更新")
+      ->setShortcut(QKeySequence(Qt::Key_F5));
+  makeAction(cmd::kBatchReport, "月次報告書を一括印刷(&B)...", "機器一覧で選んだ機器の月次報告書を印刷します",
+             "月次報告書を一括印刷");
   // 表(&S) and グラフ(&T) keep their letters; the bars take letters of their own, so that
   // every letter of the menu chooses one item.
   makeAction(cmd::kToolBar, "ツール バー(&B)", "ツール バーの表示/非表示を切り替えます", "ツール バー")
@@ -104,6 +111,9 @@ void CMainFrame::buildActions() {
   });
   connect(action(cmd::kDeviceSettings), &QAction::triggered, this, &CMainFrame::onDeviceSettings);
   connect(action(cmd::kReport), &QAction::triggered, this, [this] { onViewCommand(ViewKind::Report); });
+  connect(action(cmd::kOverview), &QAction::triggered, this, [this] { onViewCommand(ViewKind::Overview); });
+  connect(action(cmd::kRefresh), &QAction::triggered, this, &CMainFrame::onRefresh);
+  connect(action(cmd::kBatchReport), &QAction::triggered, this, &CMainFrame::printReportsOfSelection);
   connect(action(cmd::kReportEntry), &QAction::triggered, this, &CMainFrame::onReportEntry);
   connect(action(cmd::kGraphAttributes), &QAction::triggered, this, &CMainFrame::onGraphAttributes);
   connect(action(cmd::kVctChange), &QAction::triggered, this, &CMainFrame::onVctChange);
@@ -113,6 +123,7 @@ void CMainFrame::buildActions() {
     CDatCopy dialog(app_, this);
     dialog.exec();
     if (!dialog.chosenFolder().empty()) app_.settings.copyDir = dialog.chosenFolder();
+    refreshOverview();
   });
   connect(action(cmd::kPrint), &QAction::triggered, this, [this] { onPrint(false); });
   connect(action(cmd::kPrintPreview), &QAction::triggered, this, [this] { onPrint(true); });
@@ -124,7 +135,8 @@ void CMainFrame::buildActions() {
 
 void CMainFrame::buildMenus() {
   QMenu* file = menuBar()->addMenu("ファイル(&F)");
-  for (int id : {cmd::kCsvExport, cmd::kDataCopy, cmd::kPrint, cmd::kPrintSetup}) file->addAction(action(id));
+  for (int id : {cmd::kCsvExport, cmd::kDataCopy, cmd::kPrint, cmd::kBatchReport, cmd::kPrintSetup})
+    file->addAction(action(id));
   file->addSeparator();
   file->addAction(action(cmd::kExit));
   QMenu* settings = menuBar()->addMenu("設定(&S)");
@@ -136,7 +148,10 @@ void CMainFrame::buildMenus() {
   data->addSeparator();
   data->addAction(action(cmd::kVctChange));
   QMenu* view = menuBar()->addMenu("表示(&V)");
+  view->addAction(action(cmd::kOverview));
   for (int id : {cmd::kSheet, cmd::kGraph, cmd::kReport, cmd::kReportEntry}) view->addAction(action(id));
+  view->addSeparator();
+  view->addAction(action(cmd::kRefresh));
   view->addSeparator();
   view->addAction(action(cmd::kToolBar));
   view->addAction(action(cmd::kStatusBar));
@@ -157,9 +172,10 @@ void CMainFrame::buildToolBars() {
   toolBar_->setMovable(false);
   toolBar_->setFloatable(false);
   setContextMenuPolicy(Qt::PreventContextMenu);
-  const int order[] = {cmd::kCsvExport,   cmd::kPrint, 0,           cmd::kDeviceSettings, 0, cmd::kCollect,
-                       cmd::kPastData,    0,           cmd::kSheet, cmd::kGraph,          0, cmd::kReport,
-                       cmd::kReportEntry, 0,           cmd::kAbout};
+  const int order[] = {cmd::kCsvExport, cmd::kPrint,  0,           cmd::kDeviceSettings, 0,
+                       cmd::kCollect,   cmd::kPastData, 0,          cmd::kOverview,       cmd::kSheet,
+                       cmd::kGraph,     0,            cmd::kReport, cmd::kReportEntry,    0,
+                       cmd::kAbout};
   for (int id : order) {
     if (id == 0) {
       toolBar_->addSeparator();
@@ -178,7 +194,13 @@ void CMainFrame::buildToolBars() {
   dialogBar_->addWidget(periodBar_);
 
   connect(periodBar_, &PeriodBar::kindChosen, this, [this] { onKindChanged(); });
-  connect(periodBar_, &PeriodBar::dateChosen, this, [this] { ApplySelection(true, true); });
+  connect(periodBar_, &PeriodBar::dateChosen, this, [this] {
+    if (overviewSelectors_) {
+      if (overview()) overview()->load(periodBar_->date());
+      return;
+    }
+    ApplySelection(true, true);
+  });
   connect(periodBar_, &PeriodBar::keyInRequested, this, &CMainFrame::onKeyIn);
   connect(periodBar_, &PeriodBar::energyScaleChosen, this, [this](int index) {
     doc_.display().energyScale = index;

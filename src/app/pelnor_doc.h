@@ -30,6 +30,8 @@ class CPelnorDoc : public QObject {
                bool quiet);
   void setViewKind(ViewKind kind);
   ViewKind viewKind() const { return contents_.display.viewKind; }
+  // The start of the displayed period; invalid before the first.
+  const DateTime& shownDate() const { return shownDate_; }
   // The past-data display: the chosen month and count - 1 months before it.
   void loadPastMonths(int32_t deviceId, const DateTime& month, int count);
   // Shutdown: the master is saved in own mode only, and the window placement is taken.

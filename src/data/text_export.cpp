@@ -217,6 +217,11 @@ bool writeCsv(const std::filesystem::path& path, const DeviceHistory& history, c
       path, [&] { return csvBytes(history, request); }, context, kCsvModule, kCsvLine);
 }
 
+bool writeCsvBytes(const std::filesystem::path& path, const std::string& bytes, const StorageContext& context) {
+  return writeExport(
+      path, [&] { return bytes; }, context, kCsvModule, kCsvLine);
+}
+
 std::string csvFileName(int32_t deviceId, Period period, const DateTime& date) {
   const CalendarFields f = date.fields();
   if (period == Period::Day)

@@ -30,6 +30,8 @@ std::string csvBytes(const DeviceHistory& history, const CsvRequest& request);
 // the application log) and return false.
 bool writeCsv(const std::filesystem::path& path, const DeviceHistory& history, const CsvRequest& request,
               const StorageContext& context);
+// Writes the bytes of another CSV (the device overview's), reported as writeCsv reports.
+bool writeCsvBytes(const std::filesystem::path& path, const std::string& bytes, const StorageContext& context);
 // "日別_%05d_%04d_%02d_%02d.CSV", "月別_%05d_%04d_%02d.CSV" or "年別_%05d_%04d_%02d.CSV".
 std::string csvFileName(int32_t deviceId, Period period, const DateTime& date);
 

@@ -1,9 +1,9 @@
-// The three views of a period: the graph, the table and the monthly demand report. The
-// numbers are those the original program gave its views.
+// The views of the window: the graph, the table and the monthly demand report of a period
+// (the numbers the original program gave them), and the overview of every device's month.
 #pragma once
 
 namespace pelnor {
 
-enum class ViewKind { Graph = 3, Sheet = 4, Report = 5 };
+enum class ViewKind { Graph = 3, Sheet = 4, Report = 5, Overview = 6 };
 
 }  // namespace pelnor

@@ -47,7 +47,24 @@ QString openWithProgram(const QString& programText, const QString& file) {
 }
 
 CCsvOut::CCsvOut(ProgramState& app, Period period, const DateTime& date, QWidget* parent)
-    : QDialog(parent), app_(app), period_(period), date_(date) {
+    : CCsvOut(app, QString::fromStdString(csvFileName(app.history.device.deviceId, period, date)),
+              period == Period::Month, parent) {
+  write_ = [this, period, date](const std::filesystem::path& file) {
+    YearSummary year;
+    if (period == Period::Year) year = summarizeYear(app_.history, date, app_.historyEnv());
+    const CsvRequest request{period, date, period == Period::Month && withDays_->isChecked(),
+                             app_.settings.pulseConstant, &year};
+    return writeCsv(file, app_.history, request, app_.storage);
+  };
+}
+
+CCsvOut::CCsvOut(ProgramState& app, const QString& fileName, Writer write, QWidget* parent)
+    : CCsvOut(app, fileName, false, parent) {
+  write_ = std::move(write);
+}
+
+CCsvOut::CCsvOut(ProgramState& app, const QString& fileName, bool monthly, QWidget* parent)
+    : QDialog(parent), app_(app) {
   setObjectName("id139");
   setWindowTitle("テキスト出力（ＣＳＶ形式）");
   auto* layout = new QGridLayout(this);
@@ -55,11 +72,10 @@ CCsvOut::CCsvOut(ProgramState& app, Period period, const DateTime& date, QWidget
   auto* browse = new QPushButton("参照(&B)...", this);
   browse->setObjectName("id1025");
   browse->setAccessibleName("出力先を参照");
-  file_ =
-      edit("id1026", QString::fromStdString(csvFileName(app.history.device.deviceId, period, date)), this);
+  file_ = edit("id1026", fileName, this);
   withDays_ = new QCheckBox("日別データも加える", this);
   withDays_->setObjectName("id1067");
-  withDays_->setVisible(period == Period::Month);
+  withDays_->setVisible(monthly);
   openAfter_ = new QCheckBox("出力後，次のプログラムでファイルを開く", this);
   openAfter_->setObjectName("id1027");
   openAfter_->setChecked(app.settings.openAfterCsv != 0);
@@ -114,11 +130,7 @@ QString CCsvOut::program() const { return program_->text(); }
 void CCsvOut::accept() {
   const auto target = outputTarget(folder_->text(), file_->text(), app_.reporter);
   if (!target) return;
-  YearSummary year;
-  if (period_ == Period::Year) year = summarizeYear(app_.history, date_, app_.historyEnv());
-  const CsvRequest request{period_, date_, period_ == Period::Month && withDays_->isChecked(),
-                           app_.settings.pulseConstant, &year};
-  if (!writeCsv(*target, app_.history, request, app_.storage)) return;
+  if (!write_(*target)) return;
   reportWritten(*target, app_.reporter);
   if (openAfter()) {
     const QString failure = openWithProgram(program(), QString::fromStdString(target->string()));

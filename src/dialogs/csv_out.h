@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <filesystem>
+#include <functional>
 
 #include "data/period.h"
 
@@ -18,8 +20,13 @@ class CCsvOut : public QDialog {
   Q_OBJECT
 
  public:
+  // Writes the file to the chosen path; false when it failed (and was reported).
+  using Writer = std::function<bool(const std::filesystem::path& file)>;
+
   // folder, openAfter and program come from the settings; the caller stores them on OK.
   CCsvOut(ProgramState& app, Period period, const DateTime& date, QWidget* parent = nullptr);
+  // Another table than the loaded period's, offered under fileName and written by write.
+  CCsvOut(ProgramState& app, const QString& fileName, Writer write, QWidget* parent = nullptr);
 
   QString folder() const;
   bool openAfter() const;
@@ -33,9 +40,10 @@ class CCsvOut : public QDialog {
   void accept() override;
 
  private:
+  CCsvOut(ProgramState& app, const QString& fileName, bool monthly, QWidget* parent);
+
   ProgramState& app_;
-  Period period_;
-  DateTime date_;
+  Writer write_;
   QLineEdit* folder_;
   QLineEdit* file_;
   QCheckBox* withDays_;

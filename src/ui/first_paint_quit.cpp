@@ -24,13 +24,7 @@ class FirstPaintQuit : public QObject {
       // the monotonic clock, which the measuring parent shares. (Not at an update request:
       // one that comes before the window is exposed, as on X11 before the server has mapped
       // it, paints nothing.)
-      QTimer::singleShot(0, qApp, [] {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::printf("first paint done at %lld ns\n",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-        std::fflush(stdout);
-        QCoreApplication::quit();
-      });
+      QTimer::singleShot(0, qApp, [] { sayWhenAndQuit("first paint"); });
       watched->removeEventFilter(this);
     }
     return false;
@@ -38,6 +32,16 @@ class FirstPaintQuit : public QObject {
 };
 
 }  // namespace
+
+void sayWhenAndQuit(const char* what) {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::printf("%s done at %lld ns\n", what,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  std::fflush(stdout);
+  QCoreApplication::quit();
+}
+
+bool quitAfterOverviewAsked() { return !qEnvironmentVariableIsEmpty("PELNOR_QUIT_AFTER_OVERVIEW"); }
 
 void quitAfterFirstPaintWhenAsked(QWidget& window) {
   if (qEnvironmentVariableIsEmpty("PELNOR_QUIT_AFTER_FIRST_PAINT")) return;

@@ -11,4 +11,10 @@ namespace pelnor {
 // Does nothing unless the variable is set.
 void quitAfterFirstPaintWhenAsked(QWidget& window);
 
+// PELNOR_QUIT_AFTER_OVERVIEW: the program ends once the device overview has all its rows
+// (bench/README.md: the window's memory with many devices).
+bool quitAfterOverviewAsked();
+// Prints "<what> done at N ns" (the steady clock) and ends the event loop.
+void sayWhenAndQuit(const char* what);
+
 }  // namespace pelnor

@@ -86,6 +86,10 @@ void PeriodBar::setPeriodsEnabled(bool enabled) {
   date_->setEnabled(enabled);
 }
 
+void PeriodBar::setKindEnabled(bool enabled) { kind_->setEnabled(enabled); }
+
 void PeriodBar::setScaleEnabled(bool enabled) { scale_->setEnabled(enabled); }
+
+void PeriodBar::setKeyInEnabled(bool enabled) { keyIn_->setEnabled(enabled); }
 
 }  // namespace pelnor

@@ -42,7 +42,9 @@ class PeriodBar : public QWidget {
 
   void showEnergyScale(int index);
   void setPeriodsEnabled(bool enabled);
+  void setKindEnabled(bool enabled);
   void setScaleEnabled(bool enabled);
+  void setKeyInEnabled(bool enabled);
 
   QComboBox& kindSelector() const { return *kind_; }
   QComboBox& dateSelector() const { return *date_; }

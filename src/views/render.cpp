@@ -36,6 +36,8 @@ QImage renderView(DeviceHistory& history, const HistoryEnv& env, const CAppSetti
       contents.report.Draw(painter, image.rect(), metrics, contents.demandAxis(), contents.energyAxis(),
                            style);
       break;
+    case ViewKind::Overview:  // a list of devices, not a picture of a period
+      break;
   }
   return image;
 }

@@ -29,16 +29,27 @@ class GuiTest : public ::testing::Test {
 
   // A stored month of device 12 with pulses at 10:00 on each given day.
   void storeMonth(int year, int month, std::initializer_list<int> days, int32_t pulses = 1000) {
+    storeMonthOf(12, year, month, days, pulses);
+  }
+  void storeMonthOf(int32_t deviceId, int year, int month, std::initializer_list<int> days, int32_t pulses) {
     MonthRecord record = MonthRecord::makeNew(DateTime::fromFields(year, month, 1), {});
-    DeviceRecord device;
-    app.registry.find(12, device);
     for (int d : days) {
       DayRecord& day = record.days[static_cast<std::size_t>(d - 1)];
-      day.header.deviceId = 12;
+      day.header.deviceId = deviceId;
       addReading(day, Reading{10, 0, pulses, 20});
     }
-    DataLocation::createFolderPath(app.location.deviceFolder(12));
-    ASSERT_TRUE(writeMonthFile(app.location.monthFile(12, record.month), record, false, app.storage));
+    DataLocation::createFolderPath(app.location.deviceFolder(deviceId));
+    ASSERT_TRUE(writeMonthFile(app.location.monthFile(deviceId, record.month), record, false, app.storage));
+  }
+  // Registers a device in the stored master, as another program would.
+  void registerDevice(int32_t deviceId, const char* customerName) {
+    DeviceRegistry registry;
+    ASSERT_TRUE(registry.load(dir.path(), app.storage));
+    DeviceRecord device = DeviceRecord::makeNew({});
+    device.deviceId = deviceId;
+    device.customerName = customerName;
+    registry.put(device);
+    ASSERT_TRUE(registry.save(dir.path(), app.storage));
   }
 
   // The window as start-up makes it, shown offscreen.

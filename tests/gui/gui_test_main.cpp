@@ -3,11 +3,15 @@
 
 #include <QApplication>
 
+#include "support/temp_dir.h"
 #include "ui/qt_translation.h"
 #include "views/fonts.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The device overview keeps its digest cache in a folder of the run's own, not the user's.
+  const pelnor::test::TempDir cache;
+  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path().string()));
 #ifdef _WIN32
   // Qt's offscreen platform on Windows takes its fonts from a folder, not from the system.
   qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");

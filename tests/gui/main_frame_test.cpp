@@ -24,6 +24,9 @@ class MainFrameTest : public GuiTest {
 };
 
 TEST_F(MainFrameTest, BeforeAnyDataTheSelectorsHoldTodayAndAreDisabled) {
+  EXPECT_EQ(doc.viewKind(), ViewKind::Overview) << "a device is registered: the overview is the first display";
+  // Behind it, the graph has no data yet.
+  doc.setViewKind(ViewKind::Graph);
   EXPECT_EQ(frame->periodBar().kindSelector().count(), 3);  // 日別, 月別, 年別
   EXPECT_EQ(frame->periodBar().dateSelector().count(), 1);
   EXPECT_EQ(dateText(), QString::fromStdString(monthText(Period::Day, DateTime::now())));
@@ -39,7 +42,6 @@ TEST_F(MainFrameTest, BeforeAnyDataTheSelectorsHoldTodayAndAreDisabled) {
     EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
   }
   EXPECT_TRUE(frame->action(cmd::kPastData)->isEnabled());
-  EXPECT_EQ(doc.viewKind(), ViewKind::Graph) << "the graph is the first display";
   EXPECT_EQ(frame->windowTitle(), "ペルノー");
 }
 
