@@ -13,7 +13,35 @@
 #include "support/scripted_reporter.h"
 #include "support/temp_dir.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <stdexcept>
+#endif
+
 namespace pelnor::test {
+
+// Dates a file or folder an hour back. Windows opens a folder to set its time only with
+// backup semantics, which the standard library's last_write_time does not ask for.
+inline void dateBackAnHour(const std::filesystem::path& path) {
+#ifdef _WIN32
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{};
+  time.LowPart = now.dwLowDateTime;
+  time.HighPart = now.dwHighDateTime;
+  time.QuadPart -= 36'000'000'000ULL;  // an hour in 100 ns steps
+  const FILETIME back{time.LowPart, time.HighPart};
+  HANDLE handle = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const bool set = handle != INVALID_HANDLE_VALUE && ::SetFileTime(handle, nullptr, nullptr, &back);
+  if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  if (!set) throw std::runtime_error("cannot date back " + path.string());
+#else
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+#endif
+}
 
 // A reading of a month: its day, half hour and pulses (multiplier 60, 50000 pulses per kWh:
 // 1000 pulses are 2.4 kW).
@@ -54,10 +82,8 @@ struct OverviewRoot {
 
   // Every file and folder under the root dated an hour back, as data stored before this run.
   void dateBack() const {
-    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
-      std::filesystem::last_write_time(entry.path(), hourAgo);
-    std::filesystem::last_write_time(dir.path(), hourAgo);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) dateBackAnHour(entry.path());
+    dateBackAnHour(dir.path());
   }
 
   TempDir dir;
