@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <functional>
 #include <set>
 
 #include "gui_fixture.h"
@@ -22,6 +24,51 @@ namespace {
 using namespace test;
 
 enum class Target { Pdf, Printer };
+
+// Presses the progress dialog's cancel once it shows the first device done. The dialog is
+// caught when it is shown (at 0 or 1 done, never later) and its bar watched from then on; the
+// press is queued, so it lands in the events the printing lets through right after that value,
+// however fast the devices are painted.
+class CancelAtFirstDeviceDone : public QObject {
+ public:
+  explicit CancelAtFirstDeviceDone(std::function<void(QProgressDialog*)> beforeCancel)
+      : beforeCancel_(std::move(beforeCancel)) {
+    qApp->installEventFilter(this);
+  }
+  ~CancelAtFirstDeviceDone() override { qApp->removeEventFilter(this); }
+
+  int cancelledAt = -1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* progress = qobject_cast<QProgressDialog*>(watched);
+    if (event->type() != QEvent::Show || !progress || watched_ == progress) return false;
+    watched_ = progress;
+    auto* bar = progress->findChild<QProgressBar*>();
+    if (!bar) return false;
+    QObject::connect(bar, &QProgressBar::valueChanged, this, [this, progress](int done) {
+      if (done == 1) cancelLater(progress);
+    });
+    if (progress->value() == 1) cancelLater(progress);
+    return false;
+  }
+
+ private:
+  void cancelLater(QProgressDialog* progress) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, progress] {
+          if (cancelledAt >= 0) return;
+          beforeCancel_(progress);
+          cancelledAt = progress->value();
+          progress->cancel();
+        },
+        Qt::QueuedConnection);
+  }
+
+  std::function<void(QProgressDialog*)> beforeCancel_;
+  QProgressDialog* watched_ = nullptr;
+};
 
 class BatchPrintTest : public GuiTest {
  protected:
@@ -102,20 +149,14 @@ TEST_F(BatchPrintTest, ACancelAfterTheFirstDeviceLeavesNoFileAndTheOldOneAsItWas
     std::filesystem::remove(pdf);
     ModalDriver driver;
     chooseTarget(driver, target);
-    int cancelledAt = -1;
-    driver.then([&](QWidget* modal) {
-      auto* progress = qobject_cast<QProgressDialog*>(modal);
-      if (!progress || progress->value() < 1) return false;
+    CancelAtFirstDeviceDone canceller([&](QProgressDialog* progress) {
       EXPECT_EQ(progress->windowTitle(), kBatchPrintTitle);
       // Another program writes the file meanwhile: a PDF run never touches it.
       if (target == Target::Pdf) writeFile(pdf, "old");
-      cancelledAt = progress->value();
-      progress->cancel();
-      return true;
     });
     printReportsInBatch(frame.get(), app, {100, 200, 300}, DateTime::fromFields(2024, 4, 1));
     ASSERT_TRUE(driver.done());
-    EXPECT_EQ(cancelledAt, 1);
+    EXPECT_EQ(canceller.cancelledAt, 1);
     if (target == Target::Pdf) {
       EXPECT_EQ(readFile(pdf), "old");
       EXPECT_EQ(filesBesidePdf(), std::set<std::string>{pdf.filename().string()}) << "no temporary left";
