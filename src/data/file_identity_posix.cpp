@@ -23,19 +23,28 @@ FileIdentity identityOf(const struct stat& st) {
 FolderLook::FolderLook(const std::filesystem::path& folder)
     : path_(folder), fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
+FolderLook::FolderLook(const FolderLook& parent, const std::string& name)
+    : fd_(parent.fd_ < 0 ? -1 : ::openat(parent.fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
 FolderLook::~FolderLook() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 std::optional<FileIdentity> FolderLook::folder() const {
-  struct stat st{};
+  struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
   return identityOf(st);
 }
 
 std::optional<FileIdentity> FolderLook::entry(const std::string& name) const {
-  struct stat st{};
+  struct stat st {};
   if (fd_ < 0 || ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return identityOf(st);
+}
+
+std::optional<FileIdentity> FolderLook::folderEntry(const std::string& name) const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstatat(fd_, name.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   return identityOf(st);
 }
 
