@@ -49,6 +49,9 @@ bool carriesAny(const OverviewRow& row, const OverviewMarks& marks) {
 // Columns a terminal gives a character: two for the wide ones (kanji, kana, full-width
 // forms), one for the rest (half-width katakana included).
 std::size_t displayWidth(std::string_view utf8) {
+  // Most cells are numbers and times, one column a byte.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return utf8.size();
   std::size_t width = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);

@@ -421,6 +421,15 @@ struct MonthDigestCache::State {
   }
 
   Device& device(int32_t id) {
+    // A device's months are asked for one after another: the last one found comes first.
+    if (lastDevice < devices.size() && devices[lastDevice].id == id) return devices[lastDevice];
+    Device& found = findDevice(id);
+    lastDevice = static_cast<std::size_t>(&found - devices.data());
+    return found;
+  }
+  std::size_t lastDevice = 0;
+
+  Device& findDevice(int32_t id) {
     auto loaded =
         std::lower_bound(devices.begin(), devices.begin() + static_cast<std::ptrdiff_t>(loadedDevices), id,
                          [](const Device& d, int32_t value) { return d.id < value; });
@@ -448,12 +457,12 @@ struct MonthDigestCache::State {
     return *found;
   }
 
-  std::optional<StoredEntry> findEntry(int32_t id, int32_t month) {
+  std::optional<StoredEntry> findEntry(const Device& d, int32_t month) {
     if (!changedEntries.empty()) {
-      const auto found = changedEntries.find(StoredEntry::entryKey(id, month));
+      const auto found = changedEntries.find(StoredEntry::entryKey(d.id, month));
       if (found != changedEntries.end()) return found->second;
     }
-    return findLoaded(device(id), month);
+    return findLoaded(d, month);
   }
 
   void keepEntry(const StoredEntry& entry) {
@@ -461,8 +470,8 @@ struct MonthDigestCache::State {
     changed = true;
   }
 
-  void forgetEntry(int32_t id, int32_t month) {
-    std::optional<StoredEntry> present = findEntry(id, month);
+  void forgetEntry(const Device& d, int32_t month) {
+    std::optional<StoredEntry> present = findEntry(d, month);
     if (!present || (present->flags & kGone)) return;
     present->flags |= kGone;
     changedEntries[present->key()] = *present;
@@ -503,7 +512,7 @@ struct MonthDigestCache::State {
     }
     for (uint32_t i = 0; i < d.monthCount; ++i) {
       const int32_t old = months[d.monthsAt + i];
-      if (!std::binary_search(listed.begin(), listed.end(), old)) forgetEntry(id, old);
+      if (!std::binary_search(listed.begin(), listed.end(), old)) forgetEntry(d, old);
     }
     if (!std::equal(listed.begin(), listed.end(), months.begin() + d.monthsAt,
                     months.begin() + d.monthsAt + d.monthCount)) {
@@ -522,17 +531,25 @@ struct MonthDigestCache::State {
   }
 
   // What else the figures depend on: the settings' pulse constant and ratings, and the
-  // device's registered ones.
-  uint64_t inputsStamp(const DeviceRecord& device) const {
+  // device's registered ones. Worked out again only when the device's differ from the last
+  // device's (a device's months come one after another, and most devices are rated alike).
+  uint64_t inputsStamp(const DeviceRecord& device) {
+    const std::array<int32_t, 6> ratings{device.multiplier,       device.primaryVoltage,
+                                         device.secondaryVoltage, device.primaryCurrent,
+                                         device.secondaryCurrent, device.pulseConstant};
+    if (lastInputs && ratings == lastRatings) return *lastInputs;
     const DeviceDefaults& s = digester.defaults();
     uint64_t stamp = 0;
-    for (int32_t value :
-         {s.pulseConstant, s.multiplier, s.primaryVoltage, s.secondaryVoltage, s.primaryCurrent,
-          s.secondaryCurrent, device.multiplier, device.primaryVoltage, device.secondaryVoltage,
-          device.primaryCurrent, device.secondaryCurrent, device.pulseConstant})
+    for (int32_t value : {s.pulseConstant, s.multiplier, s.primaryVoltage, s.secondaryVoltage,
+                          s.primaryCurrent, s.secondaryCurrent})
       stamp = mixStamp(stamp, static_cast<uint32_t>(value));
+    for (int32_t value : ratings) stamp = mixStamp(stamp, static_cast<uint32_t>(value));
+    lastRatings = ratings;
+    lastInputs = stamp;
     return stamp;
   }
+  std::array<int32_t, 6> lastRatings{};
+  std::optional<uint64_t> lastInputs;
 
   MonthDigest digest(const DeviceRecord& device, const DateTime& date) {
     const int32_t number = memo.numberOf(date);
@@ -548,7 +565,7 @@ struct MonthDigestCache::State {
     const std::optional<FileIdentity> before = folder.entry(name);
     const uint64_t stamp = before ? mixStamp(before->stamp, inputsStamp(device)) : 0;
     if (before) {
-      if (const std::optional<StoredEntry> e = findEntry(device.deviceId, number);
+      if (const std::optional<StoredEntry> e = findEntry(d, number);
           e && !(e->flags & kGone) && e->stamp == stamp) {
         ++counts.reused;
         return digestOfEntry(*e, month);
@@ -562,7 +579,7 @@ struct MonthDigestCache::State {
     if (before && after && *before == *after && complete && !racy(*before) && entry) {
       keepEntry(*entry);
     } else {
-      forgetEntry(device.deviceId, number);
+      forgetEntry(d, number);
     }
     return read;
   }
