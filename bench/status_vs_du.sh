@@ -4,7 +4,8 @@
 # status does), run in turn so that both meet the machine in the same state. With a second
 # pelnor-cli (an earlier build), that one runs in the same turns. Prints each one's median
 # wall, user and system time and peak resident set size, and the medians of the turns'
-# ratios of system time to du's. The printed tables of the builds are compared with cmp.
+# ratios of system time to du's. Every table printed is compared with cmp to the first
+# build's first (made without a cache).
 # usage: bench/status_vs_du.sh [BUILD_FOLDER] [ROOT] [TURNS] [EARLIER_PELNOR_CLI]
 set -euo pipefail
 build=${1:-build}
@@ -15,16 +16,21 @@ earlier=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 touch "$work/empty.INI"
-export XDG_CACHE_HOME="$work/cache"  # a cache of this script's own, filled by the first run
 
 clis=("$build/src/pelnor-cli")
 [ -z "$earlier" ] || clis+=("$earlier")
 args=(status --root "$root" --ini "$work/empty.INI" --today 2024-12-20)
 measured() { /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" > "$work/out"; cat "$work/time"; }
-for i in "${!clis[@]}"; do "${clis[$i]}" "${args[@]}" > "$work/table$i"; done  # fills the cache
+# Each build has a cache of its own in this script's folder (builds may stamp files
+# differently), filled by its first run.
+cli() { XDG_CACHE_HOME="$work/cache$1" "${clis[$1]}" "${args[@]}"; }
+for i in "${!clis[@]}"; do cli "$i" > "$work/table$i"; done
 for i in "${!clis[@]}"; do cmp "$work/table0" "$work/table$i"; done
 for _ in $(seq "$turns"); do
-  for i in "${!clis[@]}"; do measured "${clis[$i]}" "${args[@]}" >> "$work/cli$i"; done
+  for i in "${!clis[@]}"; do
+    XDG_CACHE_HOME="$work/cache$i" measured "${clis[$i]}" "${args[@]}" >> "$work/cli$i"
+    cmp "$work/out" "$work/table0"  # from the cache as without it
+  done
   measured du -s "$root" >> "$work/du"
   paste -d' ' <(tail -n 1 "$work/du") <(for i in "${!clis[@]}"; do tail -n 1 "$work/cli$i"; done | tr '\n' ' ') >> "$work/turns"
 done

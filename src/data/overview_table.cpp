@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "data/text.h"
 #include "data/text_export.h"
@@ -23,8 +25,8 @@ std::string fixedText(double value, int decimals) {
   if (error != std::errc()) return formatText("%.*lf", decimals, value);
   return std::string(text.data(), end);
 }
-std::string integerText(int value) {
-  std::array<char, 16> text{};
+std::string integerText(int64_t value) {
+  std::array<char, 24> text{};
   return std::string(text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr);
 }
 // A field of two (or four) digits, zero-filled, as "%02d" writes one from 0 to 99 (9999).
@@ -38,7 +40,10 @@ void appendDigits(std::string& text, int value, int digits) {
 }
 
 // A whole number as the tables show it; a value that rounds to zero from below is "0".
+// Within 2^53 std::nearbyint rounds as "%.0f" does (to nearest, a half to even), and the
+// integer is written faster than the double.
 std::string wholeNumber(double value) {
+  if (std::fabs(value) < 0x1p53) return integerText(static_cast<int64_t>(std::nearbyint(value)));
   std::string text = fixedText(value, 0);
   return text == "-0" ? "0" : text;
 }
