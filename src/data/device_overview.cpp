@@ -179,15 +179,15 @@ std::vector<OverviewRow> buildOverview(const DeviceRegistry& registry, const Ove
                                        const std::function<bool(const OverviewRow&)>& progress) {
   std::vector<OverviewRow> rows;
   rows.reserve(static_cast<std::size_t>(registry.count()));
-  forEachOverviewRow(registry, options, digests, [&](const OverviewRow& row) {
-    rows.push_back(row);
+  forEachOverviewRow(registry, options, digests, [&](OverviewRow&& row) {
+    rows.push_back(std::move(row));
     return !progress || progress(rows.back());
   });
   return rows;
 }
 
 void forEachOverviewRow(const DeviceRegistry& registry, const OverviewOptions& options,
-                        MonthDigestSource& digests, const std::function<bool(const OverviewRow&)>& use) {
+                        MonthDigestSource& digests, const std::function<bool(OverviewRow&&)>& use) {
   RowBuilder builder(options, digests);
   for (int i = 0; i < registry.count(); ++i) {
     if (!use(builder.build(registry.deviceAt(i)))) break;

@@ -84,8 +84,8 @@ std::vector<OverviewRow> buildOverview(const DeviceRegistry& registry, const Ove
                                        MonthDigestSource& digests,
                                        const std::function<bool(const OverviewRow&)>& progress = {});
 // The same rows one at a time, none kept (for thousands of devices the rows add up): use is
-// given each row in ID order and may return false to stop.
+// given each row in ID order, to keep or let go, and may return false to stop.
 void forEachOverviewRow(const DeviceRegistry& registry, const OverviewOptions& options,
-                        MonthDigestSource& digests, const std::function<bool(const OverviewRow&)>& use);
+                        MonthDigestSource& digests, const std::function<bool(OverviewRow&&)>& use);
 
 }  // namespace pelnor
