@@ -1,7 +1,10 @@
 // status: the device overview of a data root for a month, for people and for scripts.
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "cli/cli_environment.h"
 #include "cli/command_line.h"
@@ -17,6 +20,8 @@ namespace pelnor::cli {
 namespace {
 
 constexpr const char* kCommand = "status";
+// Output goes out in parts of about this many bytes rather than whole.
+constexpr std::size_t kOutputPart = 64 * 1024;
 
 // The marks named by --fail-on: "new-record,破損", ...; nothing for an unknown or empty name.
 std::optional<OverviewMarks> marksArg(const std::string& text) {
@@ -44,6 +49,9 @@ bool carriesAny(const OverviewRow& row, const OverviewMarks& marks) {
 // Columns a terminal gives a character: two for the wide ones (kanji, kana, full-width
 // forms), one for the rest (half-width katakana included).
 std::size_t displayWidth(std::string_view utf8) {
+  // Most cells are numbers and times, one column a byte.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return utf8.size();
   std::size_t width = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
@@ -61,31 +69,60 @@ std::size_t displayWidth(std::string_view utf8) {
   return width;
 }
 
-// The cells are made twice, once for the widths and once for the lines, rather than kept:
-// twelve texts a device add up for thousands of devices.
-std::string textTable(const std::vector<const OverviewRow*>& rows, const DateTime& month) {
-  std::vector<std::size_t> widths(kOverviewColumnCount, 0);
-  for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = displayWidth(overviewHeading(kOverviewColumns[c]));
-  for (const OverviewRow* row : rows) {
-    for (std::size_t c = 0; c < widths.size(); ++c)
-      widths[c] = std::max(widths[c], displayWidth(overviewCellText(*row, kOverviewColumns[c])));
+// The text table's cells, made once and kept packed (each followed by a NUL) until the
+// column widths are known: rows for thousands of devices add up, their cell texts less so.
+class TextTable {
+ public:
+  TextTable() {
+    for (std::size_t c = 0; c < widths_.size(); ++c)
+      widths_[c] = displayWidth(overviewHeading(kOverviewColumns[c]));
   }
-  std::string out = formatText("%04d年%02d月\n", month.year(), month.month());
-  auto addLine = [&](auto cellText) {
+  void add(const OverviewRow& row) {
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      const std::string cell = overviewCellText(row, kOverviewColumns[c]);
+      widths_[c] = std::max(widths_[c], displayWidth(cell));
+      cells_ += cell;
+      cells_ += '\0';
+    }
+  }
+  // The month line, the headings and the rows, written out a part at a time.
+  bool write(const DateTime& month, const std::function<bool(const std::string&)>& output) const {
+    std::string out = formatText("%04d年%02d月\n", month.year(), month.month());
+    std::array<std::string_view, kOverviewColumnCount> line;
+    for (std::size_t c = 0; c < line.size(); ++c) line[c] = overviewHeading(kOverviewColumns[c]);
+    addLine(line, out);
+    for (std::size_t at = 0; at < cells_.size();) {
+      for (std::string_view& cell : line) {
+        const std::size_t end = cells_.find('\0', at);
+        cell = std::string_view(cells_).substr(at, end - at);
+        at = end + 1;
+      }
+      addLine(line, out);
+      if (out.size() >= kOutputPart) {
+        if (!output(out)) return false;
+        out.clear();
+      }
+    }
+    return output(out);
+  }
+
+ private:
+  void addLine(const std::array<std::string_view, kOverviewColumnCount>& line, std::string& out) const {
     const std::size_t start = out.size();
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-      const std::string cell = cellText(kOverviewColumns[c]);
-      const std::string pad(widths[c] - displayWidth(cell), ' ');
+    for (std::size_t c = 0; c < widths_.size(); ++c) {
+      const std::size_t pad = widths_[c] - displayWidth(line[c]);
       if (c > 0) out += "  ";
-      out += isNumberColumn(kOverviewColumns[c]) ? pad + cell : cell + pad;
+      if (isNumberColumn(kOverviewColumns[c])) out.append(pad, ' ');
+      out += line[c];
+      if (!isNumberColumn(kOverviewColumns[c])) out.append(pad, ' ');
     }
     while (out.size() > start && out.back() == ' ') out.pop_back();
     out += '\n';
-  };
-  addLine([](OverviewColumn column) { return std::string(overviewHeading(column)); });
-  for (const OverviewRow* row : rows) addLine([row](OverviewColumn column) { return overviewCellText(*row, column); });
-  return out;
-}
+  }
+
+  std::array<std::size_t, kOverviewColumnCount> widths_{};
+  std::string cells_;
+};
 
 std::string dayText(const DateTime& date) {
   const CalendarFields f = date.fields();
@@ -119,10 +156,10 @@ Json rowToJson(const OverviewRow& row) {
               {"marks", marks}};
 }
 
-std::string jsonDocument(const std::vector<const OverviewRow*>& rows, const DateTime& month, const DateTime& today,
+std::string jsonDocument(const std::vector<OverviewRow>& rows, const DateTime& month, const DateTime& today,
                          int staleDays) {
   Json devices = Json::array();
-  for (const OverviewRow* row : rows) devices.push_back(rowToJson(*row));
+  for (const OverviewRow& row : rows) devices.push_back(rowToJson(row));
   const Json document{{"month", dayText(month).substr(0, 7)},
                       {"today", dayText(today)},
                       {"notCollectedDays", staleDays},
@@ -137,21 +174,24 @@ int runStatus(const StatusOptions& options) {
   std::optional<DateArg> month;
   if (options.month) {
     month = dateArg(*options.month);
-    if (!month || month->period != Period::Month) return usageError(kCommand, "--month is a month written YYYY-MM");
+    if (!month || month->period != Period::Month)
+      return usageError(kCommand, "--month is a month written YYYY-MM");
   }
   DateTime today = DateTime::now().dateOnly();
   if (options.today) {
     const std::optional<DateArg> day = dateArg(*options.today);
-    if (!day || day->period != Period::Day) return usageError(kCommand, "--today is a day written YYYY-MM-DD");
+    if (!day || day->period != Period::Day)
+      return usageError(kCommand, "--today is a day written YYYY-MM-DD");
     today = day->date;
   }
   OverviewMarks failOn;
   if (options.failOn) {
     const std::optional<OverviewMarks> marks = marksArg(*options.failOn);
     if (!marks)
-      return usageError(kCommand, "--fail-on names marks: new-record, over-contract, not-collected, damaged (or "
-                                  "新記録, 契約超過, 未収集, 破損), separated by commas, not '" +
-                                      *options.failOn + "'");
+      return usageError(kCommand,
+                        "--fail-on names marks: new-record, over-contract, not-collected, damaged (or "
+                        "新記録, 契約超過, 未収集, 破損), separated by commas, not '" +
+                            *options.failOn + "'");
     failOn = *marks;
   }
 
@@ -167,31 +207,49 @@ int runStatus(const StatusOptions& options) {
     digests = std::move(cached);
   }
   // Without a month, the newest any device has; without any, this one.
-  const DateTime chosen = month ? month->date : newestStoredMonth(registry, *digests).value_or(today.firstOfMonth());
+  const DateTime chosen =
+      month ? month->date : newestStoredMonth(registry, *digests).value_or(today.firstOfMonth());
 
   OverviewOptions overview;
   overview.month = chosen;
   overview.today = today;
   overview.staleDays = env.settings.notCollectedDays;
-  const std::vector<OverviewRow> rows = buildOverview(registry, overview, *digests);
+  // Text and CSV are made as the rows come, and no row is kept; JSON keeps the rows shown.
+  bool failed = false;
+  TextTable text;
+  std::string csv;
+  std::vector<OverviewRow> jsonRows;
+  bool written = true;
+  const auto output = [&](const std::string& bytes) {
+    return writeOutput(kStandardStream, bytes, env.storage, kCommand);
+  };
+  if (options.format == "csv") csv = overviewCsvHeading();
+  forEachOverviewRow(registry, overview, *digests, [&](const OverviewRow& row) {
+    failed = failed || carriesAny(row, failOn);
+    if (options.flagged && !row.marks.any()) return true;
+    if (options.format == "csv") {
+      csv += overviewCsvLine(row);
+      if (csv.size() >= kOutputPart) {
+        written = written && output(csv);
+        csv.clear();
+      }
+    } else if (options.format == "json") {
+      jsonRows.push_back(row);
+    } else {
+      text.add(row);
+    }
+    return true;
+  });
   if (cache) cache->save();  // a cache that cannot be written costs the next run time, nothing else
 
-  std::vector<const OverviewRow*> shown;
-  bool failed = false;
-  for (const OverviewRow& row : rows) {
-    if (!options.flagged || row.marks.any()) shown.push_back(&row);
-    failed = failed || carriesAny(row, failOn);
-  }
-  std::string out;
   if (options.format == "csv") {
-    out = overviewCsvHeading();
-    for (const OverviewRow* row : shown) out += overviewCsvLine(*row);
+    written = written && output(csv);
   } else if (options.format == "json") {
-    out = jsonDocument(shown, chosen, today, overview.staleDays);
+    written = output(jsonDocument(jsonRows, chosen, today, overview.staleDays));
   } else {
-    out = textTable(shown, chosen);
+    written = text.write(chosen, output);
   }
-  if (!writeOutput(kStandardStream, out, env.storage, kCommand)) return 1;
+  if (!written) return 1;
   return failed ? kMarksFound : 0;
 }
 

@@ -71,7 +71,8 @@ class RowBuilder {
     if (isNewRecord()) row.marks.add(OverviewMark::NewRecord);
     if (chosen.hasDemand && row.contractKw > 0 && chosen.peakKw > row.contractKw)
       row.marks.add(OverviewMark::OverContract);
-    if (!row.newestReading || row.newestReading->dateOnly() < staleBefore_) row.marks.add(OverviewMark::NotCollected);
+    if (!row.newestReading || row.newestReading->dateOnly() < staleBefore_)
+      row.marks.add(OverviewMark::NotCollected);
     return row;
   }
 
@@ -117,7 +118,8 @@ class RowBuilder {
     for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
       const int place = placeOf(*it);
       const bool inYear = place >= 0 && place < kMonthsPerYear;
-      const MonthDigest digest = inYear ? year_[static_cast<std::size_t>(place)] : digests_.digest(device, *it);
+      const MonthDigest digest =
+          inYear ? year_[static_cast<std::size_t>(place)] : digests_.digest(device, *it);
       if (!inYear && digest.damaged) row.marks.add(OverviewMark::Damaged);
       if (digest.newestReading) return digest.newestReading;
     }
@@ -137,7 +139,7 @@ class RowBuilder {
   const DateTime chosen_;
   const DateTime first_;
   const int firstNumber_;
-  const DateTime staleBefore_;  // a newest reading on a day before this one is stale
+  const DateTime staleBefore_;                     // a newest reading on a day before this one is stale
   std::array<DateTime, kMonthsPerYear> months_{};  // the firsts of the twelve
   std::array<MonthDigest, kMonthsPerYear> year_{};
 };
@@ -177,12 +179,19 @@ std::vector<OverviewRow> buildOverview(const DeviceRegistry& registry, const Ove
                                        const std::function<bool(const OverviewRow&)>& progress) {
   std::vector<OverviewRow> rows;
   rows.reserve(static_cast<std::size_t>(registry.count()));
+  forEachOverviewRow(registry, options, digests, [&](OverviewRow&& row) {
+    rows.push_back(std::move(row));
+    return !progress || progress(rows.back());
+  });
+  return rows;
+}
+
+void forEachOverviewRow(const DeviceRegistry& registry, const OverviewOptions& options,
+                        MonthDigestSource& digests, const std::function<bool(OverviewRow&&)>& use) {
   RowBuilder builder(options, digests);
   for (int i = 0; i < registry.count(); ++i) {
-    rows.push_back(builder.build(registry.deviceAt(i)));
-    if (progress && !progress(rows.back())) break;
+    if (!use(builder.build(registry.deviceAt(i)))) break;
   }
-  return rows;
 }
 
 }  // namespace pelnor

@@ -52,12 +52,12 @@ std::optional<OverviewMark> overviewMarkFromName(const std::string& name);
 // one on the day before that is not; a device without any reading is 未収集.
 struct OverviewRow {
   int32_t deviceId = 0;
-  StoredText customerName;              // as the master holds it
+  StoredText customerName;                // as the master holds it
   std::optional<DateTime> newestReading;  // the half hour of the newest reading of any month
-  MonthDigest month;                    // the chosen month
-  std::optional<double> yearPeakKw;     // the highest peak of the twelve months ending with the chosen one
-  DateTime yearPeakMonth;               // the month that set it (the earliest on a tie)
-  double contractKw = 0;                // the contract demand of the report entry, 0 when none
+  MonthDigest month;                      // the chosen month
+  std::optional<double> yearPeakKw;       // the highest peak of the twelve months ending with the chosen one
+  DateTime yearPeakMonth;                 // the month that set it (the earliest on a tie)
+  double contractKw = 0;                  // the contract demand of the report entry, 0 when none
   std::optional<double> contractPercent;  // peak / contract * 100, when both are known
   // Half hours without a reading from the month's first day 00:00 to its newest reading; 0 for
   // a month without readings (there is no span to count: 最終データ and 未収集 tell of it).
@@ -68,9 +68,9 @@ struct OverviewRow {
 };
 
 struct OverviewOptions {
-  DateTime month;          // any date in the chosen month
-  DateTime today;          // what "older than" is measured from
-  int staleDays = 35;      // a newest reading on a day before today minus this many days is 未収集
+  DateTime month;      // any date in the chosen month
+  DateTime today;      // what "older than" is measured from
+  int staleDays = 35;  // a newest reading on a day before today minus this many days is 未収集
 };
 
 // The newest month any registered device has a month file for (the first of it), or
@@ -83,5 +83,9 @@ std::optional<DateTime> newestStoredMonth(const DeviceRegistry& registry, MonthD
 std::vector<OverviewRow> buildOverview(const DeviceRegistry& registry, const OverviewOptions& options,
                                        MonthDigestSource& digests,
                                        const std::function<bool(const OverviewRow&)>& progress = {});
+// The same rows one at a time, none kept (for thousands of devices the rows add up): use is
+// given each row in ID order, to keep or let go, and may return false to stop.
+void forEachOverviewRow(const DeviceRegistry& registry, const OverviewOptions& options,
+                        MonthDigestSource& digests, const std::function<bool(OverviewRow&&)>& use);
 
 }  // namespace pelnor

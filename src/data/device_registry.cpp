@@ -54,9 +54,12 @@ void DeviceRegistry::read(ArchiveReader& in) {
 
 void DeviceRegistry::putAll(std::vector<DeviceRecord> records) {
   // Sorted once, not inserted one by one: a file in descending order would move every
-  // record for every record. Of equal IDs the last in the file wins, as with put.
-  std::stable_sort(records.begin(), records.end(),
-                   [](const DeviceRecord& a, const DeviceRecord& b) { return a.deviceId < b.deviceId; });
+  // record for every record. Of equal IDs the last in the file wins, as with put. A file
+  // this program saved is in ID order already: sorting it would only move every record.
+  const auto byId = [](const DeviceRecord& a, const DeviceRecord& b) { return a.deviceId < b.deviceId; };
+  const auto notAfter = [](const DeviceRecord& a, const DeviceRecord& b) { return a.deviceId >= b.deviceId; };
+  if (std::adjacent_find(records.begin(), records.end(), notAfter) != records.end())
+    std::stable_sort(records.begin(), records.end(), byId);
   auto last = std::unique(records.rbegin(), records.rend(), [](const DeviceRecord& a, const DeviceRecord& b) {
     return a.deviceId == b.deviceId;
   });

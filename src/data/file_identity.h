@@ -25,6 +25,8 @@ struct FileIdentity {
 class FolderLook {
  public:
   explicit FolderLook(const std::filesystem::path& folder);
+  // The folder name inside parent, opened from it: the path to it is not walked again.
+  FolderLook(const FolderLook& parent, const std::string& name);
   ~FolderLook();
   FolderLook(const FolderLook&) = delete;
   FolderLook& operator=(const FolderLook&) = delete;
@@ -33,10 +35,13 @@ class FolderLook {
   std::optional<FileIdentity> folder() const;
   // Empty when nothing stands at name.
   std::optional<FileIdentity> entry(const std::string& name) const;
+  // The identity FolderLook(*this, name).folder() gives, without opening the folder: empty
+  // when no folder (or link to one) stands at name.
+  std::optional<FileIdentity> folderEntry(const std::string& name) const;
 
  private:
-  std::filesystem::path path_;
-  int fd_ = -1;  // POSIX: the open folder
+  std::filesystem::path path_;  // Windows: where the folder is
+  int fd_ = -1;                 // POSIX: the open folder
 };
 
 // Two values into one stamp (order matters).

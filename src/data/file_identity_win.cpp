@@ -17,8 +17,8 @@ constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
 
 std::optional<FileIdentity> identityAt(const std::filesystem::path& path, DWORD flags) {
   HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   FILE_BASIC_INFO basic{};
@@ -28,8 +28,9 @@ std::optional<FileIdentity> identityAt(const std::filesystem::path& path, DWORD 
   if (!known) return std::nullopt;
   const uint64_t written = joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
   uint64_t stamp = mixStamp(info.dwVolumeSerialNumber, joined(info.nFileIndexHigh, info.nFileIndexLow));
-  for (uint64_t value : {joined(info.nFileSizeHigh, info.nFileSizeLow), static_cast<uint64_t>(info.dwFileAttributes),
-                         written, changed ? static_cast<uint64_t>(basic.ChangeTime.QuadPart) : 0})
+  for (uint64_t value :
+       {joined(info.nFileSizeHigh, info.nFileSizeLow), static_cast<uint64_t>(info.dwFileAttributes), written,
+        changed ? static_cast<uint64_t>(basic.ChangeTime.QuadPart) : 0})
     stamp = mixStamp(stamp, value);
   return FileIdentity{stamp, static_cast<int64_t>(written) / kTicksPerSecond - kSecondsFrom1601To1970};
 }
@@ -38,18 +39,25 @@ std::optional<FileIdentity> identityAt(const std::filesystem::path& path, DWORD 
 
 FolderLook::FolderLook(const std::filesystem::path& folder) : path_(folder) {}
 
+FolderLook::FolderLook(const FolderLook& parent, const std::string& name)
+    : path_(parent.path_ / pathFromText(name)) {}
+
 FolderLook::~FolderLook() = default;
 
 std::optional<FileIdentity> FolderLook::folder() const {
   std::optional<FileIdentity> identity = identityAt(path_, 0);
   const DWORD attributes = ::GetFileAttributesW(path_.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return std::nullopt;
   return identity;
 }
 
 std::optional<FileIdentity> FolderLook::entry(const std::string& name) const {
-  return identityAt(path_ / pathFromText(name),
-                    FILE_FLAG_OPEN_REPARSE_POINT);
+  return identityAt(path_ / pathFromText(name), FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+std::optional<FileIdentity> FolderLook::folderEntry(const std::string& name) const {
+  return FolderLook(*this, name).folder();
 }
 
 }  // namespace pelnor

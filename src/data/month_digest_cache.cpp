@@ -45,7 +45,7 @@ static_assert(sizeof(FileHeader) == 40);
 
 struct StoredDevice {
   int32_t deviceId;
-  uint32_t monthCount;  // its stored months, following those of the devices before it
+  uint32_t monthCount;   // its stored months, following those of the devices before it
   uint64_t folderStamp;  // 0: list the folder again
 };
 static_assert(sizeof(StoredDevice) == 16);
@@ -83,13 +83,17 @@ static_assert(sizeof(StoredEntry) == 64);
 // "00012" and "D202404.dmd" without the general formatting: they are made for every
 // device and month of a root.
 std::string fiveDigits(int32_t value) {
-  std::string text = formatText("%05d", value);
+  if (value < 0 || value > 99999) return formatText("%05d", value);
+  std::string text = "00000";
+  for (int i = 4; i >= 0; --i, value /= 10)
+    text[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
   return text;
 }
 std::string monthFileName(int32_t number) {
   const int year = number / 12, month = number % 12 + 1;
   std::string name = "D000000.dmd";
-  for (int i = 4, y = year; i >= 1; --i, y /= 10) name[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+  for (int i = 4, y = year; i >= 1; --i, y /= 10)
+    name[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
   name[5] = static_cast<char>('0' + month / 10);
   name[6] = static_cast<char>('0' + month % 10);
   return name;
@@ -112,7 +116,8 @@ class MonthMemo {
   }
   DateTime monthOf(int32_t number) {
     Slot& slot = byNumber_[static_cast<uint32_t>(number) % kSlots];
-    if (!slot.used || slot.number != number) slot = Slot{true, std::bit_cast<uint64_t>(monthOfNumber(number).value()), number};
+    if (!slot.used || slot.number != number)
+      slot = Slot{true, std::bit_cast<uint64_t>(monthOfNumber(number).value()), number};
     return DateTime(DateTime::kValid, std::bit_cast<double>(slot.bits));
   }
 
@@ -134,14 +139,22 @@ std::optional<uint16_t> halfHourOf(const DateTime& time, const DateTime& month) 
   if (f.year != m.year || f.month != m.month || f.minute % 30 != 0 || f.second != 0) return std::nullopt;
   return static_cast<uint16_t>((f.day - 1) * kHalfHoursPerDay + f.hour * 2 + f.minute / 30);
 }
-DateTime timeOfHalfHour(uint16_t halfHour, const CalendarFields& month) {
-  const int slot = halfHour % kHalfHoursPerDay;
-  return DateTime::fromFields(month.year, month.month, halfHour / kHalfHoursPerDay + 1, slot / 2, slot % 2 * 30);
+// The half hour's time from its month's first day, as DateTime::fromFields makes it (a day
+// count and the fraction of the day) without the calendar: it is done for every month of
+// every device the overview shows.
+DateTime timeOfHalfHour(uint16_t halfHour, int32_t monthNumber, const DateTime& month) {
+  const int year = monthNumber / 12, monthOfYear = monthNumber % 12 + 1;
+  const int day = halfHour / kHalfHoursPerDay, slot = halfHour % kHalfHoursPerDay;
+  if (day >= daysInMonth(year, monthOfYear)) return DateTime(DateTime::kInvalid, 0.0);
+  if (month.value() < 0) return DateTime::fromFields(year, monthOfYear, day + 1, slot / 2, slot % 2 * 30);
+  constexpr double kSecondsPerDay = 86400;
+  return DateTime(DateTime::kValid, (month.value() + day) + slot * 1800 / kSecondsPerDay);
 }
 
 // The entry of a digest, or nothing for one whose times do not fit it (a damaged file's
 // peak on a day its month lacks): that one is read again each time.
-std::optional<StoredEntry> entryOf(int32_t device, const DateTime& month, uint64_t stamp, const MonthDigest& d) {
+std::optional<StoredEntry> entryOf(int32_t device, const DateTime& month, uint64_t stamp,
+                                   const MonthDigest& d) {
   StoredEntry e{};
   e.deviceId = device;
   e.month = monthNumber(month);
@@ -173,18 +186,15 @@ std::optional<StoredEntry> entryOf(int32_t device, const DateTime& month, uint64
 MonthDigest digestOfEntry(const StoredEntry& e, const DateTime& month) {
   MonthDigest d;
   d.month = month;
-  CalendarFields f;
-  f.year = e.month / 12;
-  f.month = e.month % 12 + 1;
   d.fileExists = (e.flags & kExists) != 0;
   d.damaged = (e.flags & kDamaged) != 0;
   d.hasDemand = (e.flags & kHasDemand) != 0;
   d.peakKw = e.peakKw;
-  if (d.hasDemand) d.peakTime = timeOfHalfHour(e.peakHalfHour, f);
+  if (d.hasDemand) d.peakTime = timeOfHalfHour(e.peakHalfHour, e.month, month);
   d.lowestDailyMaxKw = e.lowestDailyMaxKw;
   d.energyKwh = e.energyKwh;
   d.readingCount = e.readingCount;
-  if (e.flags & kHasNewest) d.newestReading = timeOfHalfHour(e.newestHalfHour, f);
+  if (e.flags & kHasNewest) d.newestReading = timeOfHalfHour(e.newestHalfHour, e.month, month);
   d.reportEntered = (e.flags & kReportEntered) != 0;
   d.reportContractKw = e.reportContractKw;
   return d;
@@ -252,10 +262,13 @@ struct MonthDigestCache::State {
     uint64_t folderStamp = 0;
     uint32_t monthsAt = 0;  // in months
     uint32_t monthCount = 0;
-    uint32_t entriesAt = 0;  // its loaded entries, in entries
+    uint32_t entriesAt = 0;  // its entries in the file, in entries
     uint32_t entriesCount = 0;
     bool checked = false;  // its folder was looked at in this run
   };
+
+  // Entries read from the file at a time (64 KB).
+  static constexpr uint32_t kWindowEntries = 1024;
 
   std::filesystem::path root;
   std::filesystem::path dataFolder;
@@ -269,28 +282,39 @@ struct MonthDigestCache::State {
   std::unordered_map<int32_t, uint32_t> addedDevices;  // ID to place
   std::vector<int32_t> months;
   MonthMemo memo;
-  std::vector<StoredEntry> entries;  // those loaded, by key
-  std::vector<StoredEntry> added;    // those added in this run
-  std::unordered_map<uint64_t, uint32_t> addedEntries;
+
+  // The entries stay in the file, at 64 bytes a device month the most of it: a device's are
+  // read when it is asked for, with those of the devices after it (the overview asks in ID
+  // order). The header tells the file loaded from one saved over it since.
+  FileHeader loadedHeader{};
+  uint64_t entriesOffset = 0;
+  uint32_t loadedEntries = 0;
+  bool fileReplaced = false;  // its entries are not read any more
+  std::vector<StoredEntry> window;
+  uint32_t windowAt = 0;
+  std::unordered_map<uint64_t, StoredEntry>
+      changedEntries;  // added, replaced or forgotten (kGone) in this run
   bool changed = false;
   Counts counts;
 
-  // The folder last looked at, kept open for its month files.
+  // The data folder, held open so that a device's folder is found from it (one path step);
+  // and the device folder last looked at, kept open for its month files.
+  std::unique_ptr<FolderLook> dataLook;
   std::unique_ptr<FolderLook> look;
   int32_t lookDevice = DeviceRecord::kNoDevice;
-  std::filesystem::path lookFolder;
 
   State(std::filesystem::path rootFolder, const DeviceDefaults& defaults, std::filesystem::path cacheFile)
       : root(std::move(rootFolder)),
         dataFolder(DataLocation(root).dataFolder()),
         file(std::move(cacheFile)),
         rootText(absoluteRootText(root)),
-        digester(defaults) {
+        digester(defaults),
+        dataLook(std::make_unique<FolderLook>(dataFolder)) {
     if (!load()) {
       devices.clear();
       months.clear();
-      entries.clear();
       loadedDevices = 0;
+      loadedEntries = 0;
     }
   }
 
@@ -301,13 +325,16 @@ struct MonthDigestCache::State {
     const std::streamoff size = in.tellg();
     in.seekg(0);
     FileHeader header{};
-    if (size < static_cast<std::streamoff>(sizeof header) || !in.read(reinterpret_cast<char*>(&header), sizeof header))
+    if (size < static_cast<std::streamoff>(sizeof header) ||
+        !in.read(reinterpret_cast<char*>(&header), sizeof header))
       return false;
-    if (std::memcmp(header.signature, kSignature, sizeof kSignature) != 0 || header.version != kVersion) return false;
-    const uint64_t expected = sizeof header + paddedTo8(header.rootBytes) + uint64_t{header.deviceCount} * sizeof(StoredDevice) +
-                              paddedTo8(uint64_t{header.monthCount} * sizeof(int32_t)) +
-                              uint64_t{header.entryCount} * sizeof(StoredEntry);
-    if (expected != static_cast<uint64_t>(size)) return false;  // cut short, or more than it says
+    if (std::memcmp(header.signature, kSignature, sizeof kSignature) != 0 || header.version != kVersion)
+      return false;
+    const uint64_t offset = sizeof header + paddedTo8(header.rootBytes) +
+                            uint64_t{header.deviceCount} * sizeof(StoredDevice) +
+                            paddedTo8(uint64_t{header.monthCount} * sizeof(int32_t));
+    if (offset + uint64_t{header.entryCount} * sizeof(StoredEntry) != static_cast<uint64_t>(size))
+      return false;  // cut short, or more than it says
 
     Checksum checksum;
     std::vector<char> rootBytes;
@@ -316,91 +343,150 @@ struct MonthDigestCache::State {
         std::string(rootBytes.data(), header.rootBytes) != rootText)
       return false;  // another root whose path has the same hash
     if (!readInto(in, stored, header.deviceCount, checksum)) return false;
-    if (!readInto(in, months, paddedTo8(header.monthCount * sizeof(int32_t)) / sizeof(int32_t), checksum)) return false;
+    if (!readInto(in, months, paddedTo8(header.monthCount * sizeof(int32_t)) / sizeof(int32_t), checksum))
+      return false;
     months.resize(header.monthCount);
-    if (!readInto(in, entries, header.entryCount, checksum)) return false;
-    if (checksum.value() != header.checksum) return false;
 
     // Checked for order, so that every lookup can search.
     devices.reserve(stored.size());
     uint32_t monthsAt = 0;
     for (const StoredDevice& s : stored) {
-      if ((!devices.empty() && devices.back().id >= s.deviceId) || s.monthCount > months.size() - monthsAt) return false;
+      if ((!devices.empty() && devices.back().id >= s.deviceId) || s.monthCount > months.size() - monthsAt)
+        return false;
       devices.push_back(Device{s.deviceId, s.folderStamp, monthsAt, s.monthCount, 0, 0, false});
       if (!std::is_sorted(months.begin() + monthsAt, months.begin() + monthsAt + s.monthCount)) return false;
       monthsAt += s.monthCount;
     }
     if (monthsAt != months.size()) return false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const StoredEntry& e = entries[i];
-      if ((i > 0 && entries[i - 1].key() >= e.key()) || (e.flags & kGone)) return false;
-      if (e.month < 100 * 12 || e.month >= 10000 * 12) return false;
+
+    // The entries are checked and indexed a window at a time, and not kept.
+    EntryIndexer indexer(devices);
+    for (uint32_t at = 0; at < header.entryCount; at += static_cast<uint32_t>(window.size())) {
+      if (!readInto(in, window, std::min(kWindowEntries, header.entryCount - at), checksum)) return false;
+      if (!indexer.add(window, at)) return false;
     }
+    window.clear();
+    if (checksum.value() != header.checksum) return false;
+    loadedHeader = header;
+    entriesOffset = offset;
+    loadedEntries = header.entryCount;
     loadedDevices = devices.size();
-    indexEntries();
     return true;
   }
 
-  // Each device's stretch of the loaded entries, so that a lookup searches only its own.
-  void indexEntries() {
-    for (Device& d : devices) d.entriesAt = d.entriesCount = 0;
-    for (std::size_t i = 0; i < entries.size();) {
-      std::size_t end = i;
-      while (end < entries.size() && entries[end].deviceId == entries[i].deviceId) ++end;
-      Device& d = device(entries[i].deviceId);
-      d.entriesAt = static_cast<uint32_t>(i);
-      d.entriesCount = static_cast<uint32_t>(end - i);
-      i = end;
+  // Finds each device's stretch of entries (its ID and the entries' both in order).
+  class EntryIndexer {
+   public:
+    explicit EntryIndexer(std::vector<Device>& devices) : devices_(devices) {}
+    // False when an entry is out of order or of a device the file does not list.
+    bool add(const std::vector<StoredEntry>& entries, uint32_t at) {
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const StoredEntry& e = entries[i];
+        if ((any_ && previous_ >= e.key()) || (e.flags & kGone)) return false;
+        if (e.month < 100 * 12 || e.month >= 10000 * 12) return false;
+        any_ = true;
+        previous_ = e.key();
+        while (device_ < devices_.size() && devices_[device_].id < e.deviceId) ++device_;
+        if (device_ == devices_.size() || devices_[device_].id != e.deviceId) return false;
+        Device& d = devices_[device_];
+        if (d.entriesCount++ == 0) d.entriesAt = at + static_cast<uint32_t>(i);
+      }
+      return true;
     }
+
+   private:
+    std::vector<Device>& devices_;
+    std::size_t device_ = 0;
+    uint64_t previous_ = 0;
+    bool any_ = false;
+  };
+
+  // Entries of the loaded file read again; false (and the file's entries not used any more)
+  // when another run has saved over it since.
+  bool readLoaded(uint32_t at, uint32_t count, std::vector<StoredEntry>& into) {
+    into.clear();
+    if (fileReplaced) return false;
+    std::ifstream in(file, std::ios::binary);
+    FileHeader header{};
+    into.resize(count);
+    if (in.read(reinterpret_cast<char*>(&header), sizeof header) &&
+        std::memcmp(&header, &loadedHeader, sizeof header) == 0 &&
+        in.seekg(static_cast<std::streamoff>(entriesOffset + uint64_t{at} * sizeof(StoredEntry))) &&
+        in.read(reinterpret_cast<char*>(into.data()),
+                static_cast<std::streamsize>(count * sizeof(StoredEntry))))
+      return true;
+    into.clear();
+    fileReplaced = true;
+    return false;
   }
 
   Device& device(int32_t id) {
-    auto loaded = std::lower_bound(devices.begin(), devices.begin() + static_cast<std::ptrdiff_t>(loadedDevices), id,
-                                   [](const Device& d, int32_t value) { return d.id < value; });
-    if (loaded != devices.begin() + static_cast<std::ptrdiff_t>(loadedDevices) && loaded->id == id) return *loaded;
+    // A device's months are asked for one after another: the last one found comes first.
+    if (lastDevice < devices.size() && devices[lastDevice].id == id) return devices[lastDevice];
+    Device& found = findDevice(id);
+    lastDevice = static_cast<std::size_t>(&found - devices.data());
+    return found;
+  }
+  std::size_t lastDevice = 0;
+
+  Device& findDevice(int32_t id) {
+    auto loaded =
+        std::lower_bound(devices.begin(), devices.begin() + static_cast<std::ptrdiff_t>(loadedDevices), id,
+                         [](const Device& d, int32_t value) { return d.id < value; });
+    if (loaded != devices.begin() + static_cast<std::ptrdiff_t>(loadedDevices) && loaded->id == id)
+      return *loaded;
     auto [place, added] = addedDevices.try_emplace(id, static_cast<uint32_t>(devices.size()));
     if (added) devices.push_back(Device{id, 0, 0, 0, 0, 0, false});
     return devices[place->second];
   }
 
-  StoredEntry* findEntry(int32_t id, int32_t month) {
-    const uint64_t key = StoredEntry::entryKey(id, month);
-    const Device& d = device(id);
-    const auto first = entries.begin() + d.entriesAt;
+  std::optional<StoredEntry> findLoaded(const Device& d, int32_t month) {
+    if (d.entriesCount == 0) return std::nullopt;
+    if (d.entriesAt < windowAt || d.entriesAt + d.entriesCount > windowAt + window.size()) {
+      windowAt = d.entriesAt;
+      if (!readLoaded(windowAt, std::min(loadedEntries - windowAt, std::max(kWindowEntries, d.entriesCount)),
+                      window))
+        return std::nullopt;
+    }
+    const uint64_t key = StoredEntry::entryKey(d.id, month);
+    const auto first = window.begin() + (d.entriesAt - windowAt);
     const auto last = first + d.entriesCount;
-    auto loaded =
-        std::lower_bound(first, last, key, [](const StoredEntry& e, uint64_t value) { return e.key() < value; });
-    if (loaded != last && loaded->key() == key) return &*loaded;
-    const auto found = addedEntries.find(key);
-    return found == addedEntries.end() ? nullptr : &added[found->second];
+    const auto found = std::lower_bound(first, last, key,
+                                        [](const StoredEntry& e, uint64_t value) { return e.key() < value; });
+    if (found == last || found->key() != key) return std::nullopt;
+    return *found;
+  }
+
+  std::optional<StoredEntry> findEntry(const Device& d, int32_t month) {
+    if (!changedEntries.empty()) {
+      const auto found = changedEntries.find(StoredEntry::entryKey(d.id, month));
+      if (found != changedEntries.end()) return found->second;
+    }
+    return findLoaded(d, month);
   }
 
   void keepEntry(const StoredEntry& entry) {
-    if (StoredEntry* present = findEntry(entry.deviceId, entry.month)) {
-      *present = entry;
-    } else {
-      addedEntries.emplace(entry.key(), static_cast<uint32_t>(added.size()));
-      added.push_back(entry);
-    }
+    changedEntries[entry.key()] = entry;
     changed = true;
   }
 
-  void forgetEntry(int32_t id, int32_t month) {
-    if (StoredEntry* present = findEntry(id, month); present && !(present->flags & kGone)) {
-      present->flags |= kGone;
-      changed = true;
-    }
+  void forgetEntry(const Device& d, int32_t month) {
+    std::optional<StoredEntry> present = findEntry(d, month);
+    if (!present || (present->flags & kGone)) return;
+    present->flags |= kGone;
+    changedEntries[present->key()] = *present;
+    changed = true;
   }
 
   FolderLook& lookAt(int32_t id) {
     if (!look || lookDevice != id) {
       look.reset();  // one folder open at a time
-      lookFolder = dataFolder / fiveDigits(id);
-      look = std::make_unique<FolderLook>(lookFolder);
+      look = std::make_unique<FolderLook>(*dataLook, fiveDigits(id));
       lookDevice = id;
     }
     return *look;
   }
+  std::filesystem::path folderPath(int32_t id) const { return dataFolder / fiveDigits(id); }
 
   bool racy(const FileIdentity& identity) const { return identity.modifiedSeconds >= now - kRacySeconds; }
 
@@ -410,17 +496,23 @@ struct MonthDigestCache::State {
     Device& d = device(id);
     if (d.checked) return d;
     d.checked = true;
-    const std::optional<FileIdentity> folder = lookAt(id).folder();
+    // Looked at without opening it: the overview asks for every device's months before it
+    // reads any month.
+    std::optional<FileIdentity> folder = dataLook->folderEntry(fiveDigits(id));
+    if (!folder) {  // perhaps the data folder was made, or made anew, since it was opened
+      dataLook = std::make_unique<FolderLook>(dataFolder);
+      folder = dataLook->folderEntry(fiveDigits(id));
+    }
     const uint64_t stamp = folder && !racy(*folder) ? std::max<uint64_t>(folder->stamp, 1) : 0;
     if (stamp != 0 && stamp == d.folderStamp) return d;
 
     std::vector<int32_t> listed;
     if (folder) {
-      for (const DateTime& m : listStoredMonths(lookFolder)) listed.push_back(monthNumber(m));
+      for (const DateTime& m : listStoredMonths(folderPath(id))) listed.push_back(monthNumber(m));
     }
     for (uint32_t i = 0; i < d.monthCount; ++i) {
       const int32_t old = months[d.monthsAt + i];
-      if (!std::binary_search(listed.begin(), listed.end(), old)) forgetEntry(id, old);
+      if (!std::binary_search(listed.begin(), listed.end(), old)) forgetEntry(d, old);
     }
     if (!std::equal(listed.begin(), listed.end(), months.begin() + d.monthsAt,
                     months.begin() + d.monthsAt + d.monthCount)) {
@@ -439,16 +531,25 @@ struct MonthDigestCache::State {
   }
 
   // What else the figures depend on: the settings' pulse constant and ratings, and the
-  // device's registered ones.
-  uint64_t inputsStamp(const DeviceRecord& device) const {
+  // device's registered ones. Worked out again only when the device's differ from the last
+  // device's (a device's months come one after another, and most devices are rated alike).
+  uint64_t inputsStamp(const DeviceRecord& device) {
+    const std::array<int32_t, 6> ratings{device.multiplier,       device.primaryVoltage,
+                                         device.secondaryVoltage, device.primaryCurrent,
+                                         device.secondaryCurrent, device.pulseConstant};
+    if (lastInputs && ratings == lastRatings) return *lastInputs;
     const DeviceDefaults& s = digester.defaults();
     uint64_t stamp = 0;
-    for (int32_t value : {s.pulseConstant, s.multiplier, s.primaryVoltage, s.secondaryVoltage, s.primaryCurrent,
-                          s.secondaryCurrent, device.multiplier, device.primaryVoltage, device.secondaryVoltage,
-                          device.primaryCurrent, device.secondaryCurrent, device.pulseConstant})
+    for (int32_t value : {s.pulseConstant, s.multiplier, s.primaryVoltage, s.secondaryVoltage,
+                          s.primaryCurrent, s.secondaryCurrent})
       stamp = mixStamp(stamp, static_cast<uint32_t>(value));
+    for (int32_t value : ratings) stamp = mixStamp(stamp, static_cast<uint32_t>(value));
+    lastRatings = ratings;
+    lastInputs = stamp;
     return stamp;
   }
+  std::array<int32_t, 6> lastRatings{};
+  std::optional<uint64_t> lastInputs;
 
   MonthDigest digest(const DeviceRecord& device, const DateTime& date) {
     const int32_t number = memo.numberOf(date);
@@ -464,20 +565,21 @@ struct MonthDigestCache::State {
     const std::optional<FileIdentity> before = folder.entry(name);
     const uint64_t stamp = before ? mixStamp(before->stamp, inputsStamp(device)) : 0;
     if (before) {
-      if (const StoredEntry* e = findEntry(device.deviceId, number); e && !(e->flags & kGone) && e->stamp == stamp) {
+      if (const std::optional<StoredEntry> e = findEntry(d, number);
+          e && !(e->flags & kGone) && e->stamp == stamp) {
         ++counts.reused;
         return digestOfEntry(*e, month);
       }
     }
     bool complete = false;
-    const MonthDigest read = digester.digest(lookFolder / name, month, &complete);
+    const MonthDigest read = digester.digest(folderPath(device.deviceId) / name, month, &complete);
     ++counts.read;
     const std::optional<FileIdentity> after = folder.entry(name);
     const std::optional<StoredEntry> entry = entryOf(device.deviceId, month, stamp, read);
     if (before && after && *before == *after && complete && !racy(*before) && entry) {
       keepEntry(*entry);
     } else {
-      forgetEntry(device.deviceId, number);
+      forgetEntry(d, number);
     }
     return read;
   }
@@ -492,32 +594,36 @@ struct MonthDigestCache::State {
 
   bool save() {
     if (!changed) return true;
-    std::vector<const Device*> order;
-    order.reserve(devices.size());
-    for (const Device& d : devices) order.push_back(&d);
-    std::sort(order.begin(), order.end(), [](const Device* a, const Device* b) { return a->id < b->id; });
+    std::vector<Device> sorted = devices;
+    std::sort(sorted.begin(), sorted.end(), [](const Device& a, const Device& b) { return a.id < b.id; });
     std::vector<StoredDevice> storedDevices;
     std::vector<int32_t> storedMonths;
-    storedDevices.reserve(order.size());
-    for (const Device* d : order) {
-      storedDevices.push_back(StoredDevice{d->id, d->monthCount, d->folderStamp});
-      storedMonths.insert(storedMonths.end(), months.begin() + d->monthsAt,
-                          months.begin() + d->monthsAt + d->monthCount);
+    storedDevices.reserve(sorted.size());
+    for (Device& d : sorted) {
+      storedDevices.push_back(StoredDevice{d.id, d.monthCount, d.folderStamp});
+      const auto first = months.begin() + d.monthsAt;
+      d.monthsAt = static_cast<uint32_t>(storedMonths.size());
+      d.entriesAt = d.entriesCount = 0;
+      storedMonths.insert(storedMonths.end(), first, first + d.monthCount);
     }
-    std::sort(added.begin(), added.end(),
-              [](const StoredEntry& a, const StoredEntry& b) { return a.key() < b.key(); });
-    std::vector<StoredEntry> storedEntries;
-    storedEntries.reserve(entries.size() + added.size());
-    std::merge(entries.begin(), entries.end(), added.begin(), added.end(), std::back_inserter(storedEntries),
-               [](const StoredEntry& a, const StoredEntry& b) { return a.key() < b.key(); });
-    storedEntries.erase(std::remove_if(storedEntries.begin(), storedEntries.end(),
-                                       [](const StoredEntry& e) { return (e.flags & kGone) != 0; }),
-                        storedEntries.end());
-    // What is written is what the cache holds from now on.
-    entries = std::move(storedEntries);
-    added.clear();
-    addedEntries.clear();
-    indexEntries();
+    // The loaded entries with this run's changes; a file saved over meanwhile gives none.
+    std::vector<StoredEntry> entries;
+    readLoaded(0, loadedEntries, entries);
+    const auto byKey = [](const StoredEntry& a, const StoredEntry& b) { return a.key() < b.key(); };
+    const std::size_t loaded = entries.size();
+    for (const auto& [key, entry] : changedEntries) {
+      const auto end = entries.begin() + static_cast<std::ptrdiff_t>(loaded);
+      const auto at = std::lower_bound(entries.begin(), end, entry, byKey);
+      if (at != end && at->key() == key) {
+        *at = entry;
+      } else {
+        entries.push_back(entry);
+      }
+    }
+    std::sort(entries.begin(), entries.end(), byKey);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const StoredEntry& e) { return (e.flags & kGone) != 0; }),
+                  entries.end());
 
     FileHeader header{};
     std::memcpy(header.signature, kSignature, sizeof kSignature);
@@ -562,6 +668,21 @@ struct MonthDigestCache::State {
       std::filesystem::remove(temporary, ec);
       return false;
     }
+    // What is written is what the cache holds from now on.
+    EntryIndexer indexer(sorted);
+    indexer.add(entries, 0);
+    devices = std::move(sorted);
+    loadedDevices = devices.size();
+    addedDevices.clear();
+    months = std::move(storedMonths);
+    loadedHeader = header;
+    entriesOffset = sizeof header + rootBytes.size() + storedDevices.size() * sizeof(StoredDevice) +
+                    monthBytes.size() * sizeof(int32_t);
+    loadedEntries = header.entryCount;
+    fileReplaced = false;
+    window.clear();
+    windowAt = 0;
+    changedEntries.clear();
     changed = false;
     return true;
   }

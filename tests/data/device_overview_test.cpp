@@ -8,6 +8,7 @@
 
 #include "data/month_digest_cache.h"
 #include "data/overview_table.h"
+#include "data/text.h"
 #include "support/overview_root.h"
 
 namespace pelnor {
@@ -96,17 +97,10 @@ TEST_F(DeviceOverviewTest, MarksAtTheirEdges) {
     const char* marks;
     const char* newest;  // 最終データ
   } expected[] = {
-      {1, "", "2024/04/03 09:00"},
-      {2, "新記録", "2024/04/02 14:00"},
-      {3, "", "2024/04/01 00:00"},
-      {4, "", "2024/03/16 00:00"},
-      {5, "未収集", "2024/03/15 23:30"},
-      {6, "未収集", ""},
-      {7, "破損", "2024/04/02 00:00"},
-      {8, "", "2024/04/02 10:00"},
-      {9, "契約超過", "2024/04/05 10:00"},
-      {10, "", "2024/04/05 10:00"},
-      {11, "", "2024/04/05 10:00"},
+      {1, "", "2024/04/03 09:00"},     {2, "新記録", "2024/04/02 14:00"}, {3, "", "2024/04/01 00:00"},
+      {4, "", "2024/03/16 00:00"},     {5, "未収集", "2024/03/15 23:30"}, {6, "未収集", ""},
+      {7, "破損", "2024/04/02 00:00"}, {8, "", "2024/04/02 10:00"},       {9, "契約超過", "2024/04/05 10:00"},
+      {10, "", "2024/04/05 10:00"},    {11, "", "2024/04/05 10:00"},
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(expected[i].id);
@@ -128,11 +122,11 @@ TEST_F(DeviceOverviewTest, FiguresOfARow) {
   };
   using Cells = std::vector<std::string>;
   // The year's peak of a tie is the earlier month's.
-  EXPECT_EQ(cells(1),
-            (Cells{"1", "同じ", "2024/04/03 09:00", "2", "04/03 09:00", "2", "2024/01", "", "", "1", "114", ""}));
+  EXPECT_EQ(cells(1), (Cells{"1", "同じ", "2024/04/03 09:00", "2", "04/03 09:00", "2", "2024/01", "", "", "1",
+                             "114", ""}));
   // From the 1st 00:00 to the 2nd 14:00 are 77 half hours, two with readings.
-  EXPECT_EQ(cells(2),
-            (Cells{"2", "記録", "2024/04/02 14:00", "2", "04/02 13:30", "2", "2024/04", "", "", "2", "75", "新記録"}));
+  EXPECT_EQ(cells(2), (Cells{"2", "記録", "2024/04/02 14:00", "2", "04/02 13:30", "2", "2024/04", "", "", "2",
+                             "75", "新記録"}));
   // The month in progress counts up to its newest reading only.
   EXPECT_EQ(rows[7].missingHalfHours, 2);
   EXPECT_EQ(rows[7].month.readingCount, 67);
@@ -149,6 +143,33 @@ TEST_F(DeviceOverviewTest, FiguresOfARow) {
   // The damaged month: the two whole days before the damage.
   EXPECT_TRUE(rows[6].month.damaged);
   EXPECT_DOUBLE_EQ(rows[6].month.peakKw, 1.68);
+}
+
+// Cells are written without printf and read as printf writes them, halves and all.
+TEST(OverviewCells, NumbersAsPrintfWritesThem) {
+  for (double value : {0.0, 0.5, 1.5, 2.5, -0.4, -0.5, -1.5, 0.049999999, 12.25, 12.35, 99.95, 1234567.5,
+                       1e15 + 0.5, -2.05, 1e300}) {
+    SCOPED_TRACE(value);
+    OverviewRow row;
+    row.month.hasDemand = true;
+    row.month.peakKw = value;
+    row.contractPercent = value;
+    std::string whole = formatText("%.0lf", value);
+    if (whole == "-0") whole = "0";
+    EXPECT_EQ(overviewCellText(row, OverviewColumn::PeakKw), whole);
+    EXPECT_EQ(overviewCellText(row, OverviewColumn::ContractPercent), formatText("%.1lf", value));
+  }
+  OverviewRow row;
+  row.deviceId = 7;
+  row.newestReading = DateTime::fromFields(987, 3, 9, 0, 30);
+  row.month.hasDemand = true;
+  row.month.peakTime = DateTime::fromFields(2024, 11, 30, 23, 30);
+  row.yearPeakKw = 1;
+  row.yearPeakMonth = DateTime::fromFields(2024, 2, 1);
+  EXPECT_EQ(overviewCellText(row, OverviewColumn::DeviceId), "7");
+  EXPECT_EQ(overviewCellText(row, OverviewColumn::NewestReading), "0987/03/09 00:30");
+  EXPECT_EQ(overviewCellText(row, OverviewColumn::PeakTime), "11/30 23:30");
+  EXPECT_EQ(overviewCellText(row, OverviewColumn::YearPeakMonth), "2024/02");
 }
 
 TEST_F(DeviceOverviewTest, TheCacheGivesTheRowsTheFilesGive) {

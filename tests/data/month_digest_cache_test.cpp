@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "data/device_overview.h"
 #include "support/overview_root.h"
 
@@ -138,7 +140,8 @@ TEST_F(MonthDigestCacheTest, ADamagedCacheFileCostsTimeOnly) {
     std::string bytes;
   } cases[] = {
       {"cut short", good.substr(0, good.size() - 64)},
-      {"a byte changed", [&] {
+      {"a byte changed",
+       [&] {
          std::string bytes = good;
          bytes[bytes.size() - 40] ^= 0x5A;
          return bytes;
@@ -183,6 +186,47 @@ TEST_F(MonthDigestCacheTest, FreshFilesAreReadAgainAndTheRootIsNeverWritten) {
   EXPECT_EQ(throughCache().read, 1);
   EXPECT_EQ(listing(), before);
   EXPECT_TRUE(std::filesystem::is_regular_file(cacheFile));
+}
+
+TEST_F(MonthDigestCacheTest, AnotherRunSavesTheCacheMeanwhile) {
+  warmUp();
+  // This run has loaded the cache file; another one, with another pulse constant, saves over
+  // it before this one has read its entries.
+  MonthDigestCache mine(dir.path(), defaults, cacheFile);
+  DeviceDefaults otherSettings = defaults;
+  otherSettings.pulseConstant = 10000;
+  ASSERT_EQ(throughCache(otherSettings).read, 5);
+  EXPECT_EQ(buildOverview(registry, options(), mine), fromFiles());
+  EXPECT_EQ(mine.counts().read, 5);
+  // What it saves holds every month, though the file it loaded is gone.
+  EXPECT_TRUE(mine.save());
+  EXPECT_EQ(buildOverview(registry, options(), mine), fromFiles());
+  EXPECT_EQ(mine.counts().read, 5);  // used again after its save: the entries of the file it wrote
+  EXPECT_EQ(throughCache().read, 0);
+}
+
+TEST_F(MonthDigestCacheTest, ManyDevicesEachFoundInTheFile) {
+  // More entries than are read from the file at a time (1,024), devices of 1 to 8 months, so
+  // that devices' entries straddle the parts read.
+  for (int32_t id = 100; id < 400; ++id) {
+    registerDevice(id, "多数");
+    for (int month = 1; month <= 1 + id % 8; ++month)
+      store(id, monthWith(2024, month, {{1, 9, 0, id + month}}));
+  }
+  dateBack();
+  const Run cold = throughCache();
+  ASSERT_GT(cold.read, 1024);
+  EXPECT_EQ(cold.rows, fromFiles());
+  const Run warm = throughCache();
+  EXPECT_EQ(warm.read, 0);
+  EXPECT_EQ(warm.rows, fromFiles());
+  // One month rewritten in the middle: that one is read, the rest still found.
+  const std::filesystem::path rewritten = store(250, monthWith(2024, 3, {{2, 10, 0, 4000}}));
+  std::filesystem::last_write_time(rewritten,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const Run changed = throughCache();
+  EXPECT_EQ(changed.read, 1);
+  EXPECT_EQ(changed.rows, fromFiles());
 }
 
 TEST(DigestCacheFile, OnePerRootInTheUserCacheFolder) {
