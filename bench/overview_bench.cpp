@@ -40,8 +40,8 @@ std::size_t overviewOf(const std::filesystem::path& root, MonthDigestSource& dig
   DeviceRegistry registry;
   registry.load(root, StorageContext{reporter, {}, {}, false});
   OverviewOptions options = decemberOptions();
-  options.month = newestStoredMonth(registry, digests).value_or(options.month);
-  return buildOverview(registry, options, digests).size();
+  options.month = newestStoredMonth(registry.devices(), digests).value_or(options.month);
+  return buildOverview(registry.devices(), options, digests).size();
 }
 
 // range(0) devices, twelve months of two days each, every digest taken from the cache.

@@ -208,7 +208,7 @@ int runStatus(const StatusOptions& options) {
   }
   // Without a month, the newest any device has; without any, this one.
   const DateTime chosen =
-      month ? month->date : newestStoredMonth(registry, *digests).value_or(today.firstOfMonth());
+      month ? month->date : newestStoredMonth(registry.devices(), *digests).value_or(today.firstOfMonth());
 
   OverviewOptions overview;
   overview.month = chosen;
@@ -224,7 +224,7 @@ int runStatus(const StatusOptions& options) {
     return writeOutput(kStandardStream, bytes, env.storage, kCommand);
   };
   if (options.format == "csv") csv = overviewCsvHeading();
-  forEachOverviewRow(registry, overview, *digests, [&](const OverviewRow& row) {
+  forEachOverviewRow(registry.devices(), overview, *digests, [&](const OverviewRow& row) {
     failed = failed || carriesAny(row, failOn);
     if (options.flagged && !row.marks.any()) return true;
     if (options.format == "csv") {

@@ -165,32 +165,32 @@ std::optional<OverviewMark> overviewMarkFromName(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<DateTime> newestStoredMonth(const DeviceRegistry& registry, MonthDigestSource& digests) {
+std::optional<DateTime> newestStoredMonth(std::span<const DeviceRecord> devices, MonthDigestSource& digests) {
   std::optional<DateTime> newest;
-  for (int i = 0; i < registry.count(); ++i) {
-    const std::vector<DateTime> stored = digests.storedMonths(registry.deviceAt(i));
+  for (const DeviceRecord& device : devices) {
+    const std::vector<DateTime> stored = digests.storedMonths(device);
     if (!stored.empty() && (!newest || *newest < stored.back())) newest = stored.back();
   }
   return newest;
 }
 
-std::vector<OverviewRow> buildOverview(const DeviceRegistry& registry, const OverviewOptions& options,
+std::vector<OverviewRow> buildOverview(std::span<const DeviceRecord> devices, const OverviewOptions& options,
                                        MonthDigestSource& digests,
                                        const std::function<bool(const OverviewRow&)>& progress) {
   std::vector<OverviewRow> rows;
-  rows.reserve(static_cast<std::size_t>(registry.count()));
-  forEachOverviewRow(registry, options, digests, [&](OverviewRow&& row) {
+  rows.reserve(devices.size());
+  forEachOverviewRow(devices, options, digests, [&](OverviewRow&& row) {
     rows.push_back(std::move(row));
     return !progress || progress(rows.back());
   });
   return rows;
 }
 
-void forEachOverviewRow(const DeviceRegistry& registry, const OverviewOptions& options,
+void forEachOverviewRow(std::span<const DeviceRecord> devices, const OverviewOptions& options,
                         MonthDigestSource& digests, const std::function<bool(OverviewRow&&)>& use) {
   RowBuilder builder(options, digests);
-  for (int i = 0; i < registry.count(); ++i) {
-    if (!use(builder.build(registry.deviceAt(i)))) break;
+  for (const DeviceRecord& device : devices) {
+    if (!use(builder.build(device))) break;
   }
 }
 

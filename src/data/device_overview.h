@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,19 +74,19 @@ struct OverviewOptions {
   int staleDays = 35;  // a newest reading on a day before today minus this many days is 未収集
 };
 
-// The newest month any registered device has a month file for (the first of it), or
-// nothing when none has one.
-std::optional<DateTime> newestStoredMonth(const DeviceRegistry& registry, MonthDigestSource& digests);
+// The newest month any of the devices has a month file for (the first of it), or nothing
+// when none has one.
+std::optional<DateTime> newestStoredMonth(std::span<const DeviceRecord> devices, MonthDigestSource& digests);
 
-// The rows of all registered devices in ID order. digests supplies each device month's
+// The rows of the devices (the registry's, in ID order), in their order. digests supplies each device month's
 // digest (a cache, or reading the file); progress, when given, is told after each row and
 // may return false to stop (the rows built so far are returned).
-std::vector<OverviewRow> buildOverview(const DeviceRegistry& registry, const OverviewOptions& options,
+std::vector<OverviewRow> buildOverview(std::span<const DeviceRecord> devices, const OverviewOptions& options,
                                        MonthDigestSource& digests,
                                        const std::function<bool(const OverviewRow&)>& progress = {});
 // The same rows one at a time, none kept (for thousands of devices the rows add up): use is
 // given each row in ID order, to keep or let go, and may return false to stop.
-void forEachOverviewRow(const DeviceRegistry& registry, const OverviewOptions& options,
+void forEachOverviewRow(std::span<const DeviceRecord> devices, const OverviewOptions& options,
                         MonthDigestSource& digests, const std::function<bool(OverviewRow&&)>& use);
 
 }  // namespace pelnor

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,8 @@ class DeviceRegistry {
   int count() const { return static_cast<int>(devices_.size()); }
   // Throws std::invalid_argument outside 0..count()-1.
   const DeviceRecord& deviceAt(int position) const;
+  // Every device, in ID order.
+  std::span<const DeviceRecord> devices() const { return devices_; }
   bool find(int32_t deviceId, DeviceRecord& out) const;
   int positionOf(int32_t deviceId) const;
   int put(const DeviceRecord& record);

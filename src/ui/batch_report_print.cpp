@@ -171,8 +171,8 @@ void printReportsInBatch(QWidget* parent, AppContext& app, const std::vector<int
   }
   const CalendarFields f = month.fields();
   QMessageBox choice(QMessageBox::Question, kBatchPrintTitle,
-                     q(formatText("%zu 台の機器の %d年%d月の月次報告書を印刷します。\n出力先を選んでください。",
-                                  ids.size(), f.year, f.month)),
+                     q(formatText("%d 台の機器の %d年%d月の月次報告書を印刷します。\n出力先を選んでください。",
+                                  static_cast<int>(ids.size()), f.year, f.month)),
                      QMessageBox::NoButton, parent);
   QPushButton* toPrinter = choice.addButton("プリンタ(&P)...", QMessageBox::AcceptRole);
   QPushButton* toPdf = choice.addButton("PDF ファイル(&F)...", QMessageBox::AcceptRole);

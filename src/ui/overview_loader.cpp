@@ -1,7 +1,9 @@
 #include "ui/overview_loader.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -12,15 +14,18 @@ namespace pelnor {
 
 namespace {
 
-// A batch goes to the window when it is this large or this old: the window's thread spends
-// a few milliseconds on one, and the first rows show at once.
+// The window's thread passes rows on in batches of this many, for at most this long before
+// it goes back to its other events: a batch costs it a few milliseconds.
 constexpr std::size_t kBatchRows = 256;
-constexpr auto kBatchAge = std::chrono::milliseconds(40);
+constexpr auto kDeliverySlice = std::chrono::milliseconds(8);
 
 }  // namespace
 
 OverviewLoader::OverviewLoader(Receiver receiver, QObject* parent)
-    : QObject(parent), receiver_(std::move(receiver)) {}
+    : QObject(parent), receiver_(std::move(receiver)) {
+  delivery_.setInterval(0);
+  connect(&delivery_, &QTimer::timeout, this, &OverviewLoader::deliver);
+}
 
 OverviewLoader::~OverviewLoader() { stop(); }
 
@@ -36,6 +41,13 @@ void OverviewLoader::stop() {
   if (stopped_) *stopped_ = true;
   if (thread_.joinable()) thread_.join();
   running_ = false;
+  delivery_.stop();
+  std::lock_guard lock(handedMutex_);
+  handed_.clear();
+  allHanded_ = false;
+  deliverySent_ = false;
+  taken_.clear();
+  takenPassed_ = 0;
 }
 
 void OverviewLoader::post(int generation, std::function<void()> call) {
@@ -49,10 +61,7 @@ void OverviewLoader::post(int generation, std::function<void()> call) {
 
 void OverviewLoader::run(Job job, std::shared_ptr<std::atomic<bool>> stopped, int generation) {
   if (!build(std::move(job), *stopped, generation)) return;
-  post(generation, [this] {
-    running_ = false;
-    receiver_.finished();
-  });
+  hand(generation, std::nullopt);
 #ifdef __GLIBC__
   // The cache's and the copied master's memory goes back to the system: freed on this
   // thread, it would stay with this thread's heap for as long as the window runs.
@@ -63,29 +72,70 @@ void OverviewLoader::run(Job job, std::shared_ptr<std::atomic<bool>> stopped, in
 bool OverviewLoader::build(Job job, const std::atomic<bool>& stopped, int generation) {
   MonthDigestCache digests(job.root, job.defaults);
   const std::optional<DateTime> month =
-      job.month ? job.month : newestStoredMonth(job.registry, digests);
+      job.month ? job.month : newestStoredMonth(job.devices, digests);
   job.options.month = (month ? *month : job.options.today).firstOfMonth();
   const DateTime chosen = job.options.month;
-  const int count = job.registry.count();
+  const int count = static_cast<int>(job.devices.size());
   post(generation, [this, chosen, count] { receiver_.month(chosen, count); });
 
-  auto batch = std::make_shared<std::vector<OverviewLine>>();
-  auto sent = std::chrono::steady_clock::now();
-  auto send = [&] {
-    post(generation, [this, batch] { receiver_.rows(std::move(*batch)); });
-    batch = std::make_shared<std::vector<OverviewLine>>();
-    sent = std::chrono::steady_clock::now();
-  };
-  buildOverview(job.registry, job.options, digests, [&](const OverviewRow& row) {
+  forEachOverviewRow(job.devices, job.options, digests, [&](OverviewRow&& row) {
     if (stopped) return false;
-    batch->push_back(overviewLine(row));
-    if (batch->size() >= kBatchRows || std::chrono::steady_clock::now() - sent >= kBatchAge) send();
+    hand(generation, overviewLine(std::move(row)));
     return true;
   });
   if (stopped) return false;
-  send();
   digests.save();
   return true;
+}
+
+void OverviewLoader::hand(int generation, std::optional<OverviewLine> line) {
+  bool wake = false;
+  {
+    std::lock_guard lock(handedMutex_);
+    if (line) {
+      handed_.push_back(std::move(*line));
+    } else {
+      allHanded_ = true;
+    }
+    wake = !deliverySent_;
+    deliverySent_ = true;
+  }
+  // One call on its way at a time: calls piled up in the window's queue would all be
+  // answered in one go, holding the window up for as long as they take together.
+  if (wake) post(generation, [this] { delivery_.start(); });
+}
+
+void OverviewLoader::deliver() {
+  const int generation = generation_;
+  const auto sliceEnd = std::chrono::steady_clock::now() + kDeliverySlice;
+  do {
+    if (takenPassed_ == taken_.size()) {
+      taken_.clear();
+      takenPassed_ = 0;
+      bool last = false;
+      {
+        std::lock_guard lock(handedMutex_);
+        std::swap(taken_, handed_);
+        last = allHanded_;
+        if (taken_.empty()) deliverySent_ = false;
+      }
+      if (taken_.empty()) {
+        delivery_.stop();
+        if (last) {
+          running_ = false;
+          receiver_.finished();
+        }
+        return;
+      }
+    }
+    const auto first = taken_.begin() + static_cast<std::ptrdiff_t>(takenPassed_);
+    const std::size_t count = std::min(kBatchRows, taken_.size() - takenPassed_);
+    std::vector<OverviewLine> batch(std::make_move_iterator(first),
+                                    std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
+    takenPassed_ += count;
+    receiver_.rows(std::move(batch));
+    if (generation != generation_) return;  // the receiver started anew or stopped
+  } while (std::chrono::steady_clock::now() < sliceEnd);
 }
 
 }  // namespace pelnor

@@ -1,14 +1,16 @@
 // Builds the device overview's rows on a thread of its own, from the cached month digests,
-// and hands them to the window's thread in small batches, so that the window keeps answering
+// and hands them to the window's thread a few at a time, so that the window keeps answering
 // while thousands of devices are read. A new start or stop drops what the last one still
 // sends.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -24,7 +26,10 @@ class OverviewLoader : public QObject {
  public:
   struct Job {
     std::filesystem::path root;
-    DeviceRegistry registry;         // a copy: the window may change its own meanwhile
+    // A copy of the registry's devices: the window may change its own meanwhile. The
+    // records alone, not the registry, whose copy of the file as loaded would double the
+    // memory and the time this copy costs the window's thread.
+    std::vector<DeviceRecord> devices;
     DeviceDefaults defaults;         // the settings': pulse constant and ratings
     std::optional<DateTime> month;   // empty: the newest month any device has readings in
     OverviewOptions options;         // its month is set from the above
@@ -46,10 +51,14 @@ class OverviewLoader : public QObject {
   bool running() const { return running_; }
 
  private:
-  // Runs on the thread; posts to the window's thread what the generation still wants.
+  // Runs on the thread.
   void run(Job job, std::shared_ptr<std::atomic<bool>> stopped, int generation);
-  // The rows, sent as they come; false when stopped.
+  // The rows, handed over as they come; false when stopped.
   bool build(Job job, const std::atomic<bool>& stopped, int generation);
+  // On the thread: a row for the window, or the end of them.
+  void hand(int generation, std::optional<OverviewLine> line);
+  // On the window's thread: passes rows on in batches until a time slice is used up.
+  void deliver();
   void post(int generation, std::function<void()> call);
 
   Receiver receiver_;
@@ -57,6 +66,17 @@ class OverviewLoader : public QObject {
   std::shared_ptr<std::atomic<bool>> stopped_;
   int generation_ = 0;  // of the window's thread only
   bool running_ = false;
+
+  // The rows built and not yet passed on. The thread adds to `handed_`; the window's thread
+  // swaps it for the emptied `taken_` and passes those on, a batch per turn of its event loop,
+  // so that rows arriving faster than they are shown never hold it up.
+  std::mutex handedMutex_;
+  std::vector<OverviewLine> handed_;
+  bool allHanded_ = false;      // the thread has built its last row
+  bool deliverySent_ = false;   // a call to deliver() is on its way
+  std::vector<OverviewLine> taken_;
+  std::size_t takenPassed_ = 0;
+  QTimer delivery_;
 };
 
 }  // namespace pelnor

@@ -83,7 +83,7 @@ class DeviceOverviewTest : public ::testing::Test, public OverviewRoot {
 
   std::vector<OverviewRow> rowsFromFiles() {
     FileDigestSource files(dir.path(), defaults);
-    return buildOverview(registry, options(), files);
+    return buildOverview(registry.devices(), options(), files);
   }
 };
 
@@ -177,12 +177,12 @@ TEST_F(DeviceOverviewTest, TheCacheGivesTheRowsTheFilesGive) {
   const std::filesystem::path cacheFile = cacheDir / "digests.bin";
   {
     MonthDigestCache cold(dir.path(), defaults, cacheFile);
-    EXPECT_EQ(buildOverview(registry, options(), cold), expected);
+    EXPECT_EQ(buildOverview(registry.devices(), options(), cold), expected);
     EXPECT_GT(cold.counts().read, 0);
     EXPECT_TRUE(cold.save());
   }
   MonthDigestCache warm(dir.path(), defaults, cacheFile);
-  EXPECT_EQ(buildOverview(registry, options(), warm), expected);
+  EXPECT_EQ(buildOverview(registry.devices(), options(), warm), expected);
   // The damaged month is kept too: its file is what it is until it changes.
   EXPECT_EQ(warm.counts().read, 0);
   EXPECT_GT(warm.counts().reused, 0);
@@ -190,11 +190,11 @@ TEST_F(DeviceOverviewTest, TheCacheGivesTheRowsTheFilesGive) {
 
 TEST_F(DeviceOverviewTest, NewestStoredMonthAndStopping) {
   FileDigestSource files(dir.path(), defaults);
-  EXPECT_EQ(newestStoredMonth(registry, files), DateTime::fromFields(2024, 4, 1));
+  EXPECT_EQ(newestStoredMonth(registry.devices(), files), DateTime::fromFields(2024, 4, 1));
   DeviceRegistry none;
-  EXPECT_FALSE(newestStoredMonth(none, files));
+  EXPECT_FALSE(newestStoredMonth(none.devices(), files));
   int seen = 0;
-  const auto rows = buildOverview(registry, options(), files, [&](const OverviewRow&) { return ++seen < 3; });
+  const auto rows = buildOverview(registry.devices(), options(), files, [&](const OverviewRow&) { return ++seen < 3; });
   EXPECT_EQ(rows.size(), 3u);
 }
 

@@ -40,7 +40,7 @@ class MonthDigestCacheTest : public ::testing::Test, public OverviewRoot {
   };
   Run throughCache(const DeviceDefaults& settings) {
     MonthDigestCache cache(dir.path(), settings, cacheFile);
-    Run run{buildOverview(registry, options(), cache), cache.counts().read};
+    Run run{buildOverview(registry.devices(), options(), cache), cache.counts().read};
     EXPECT_TRUE(cache.save());
     return run;
   }
@@ -48,7 +48,7 @@ class MonthDigestCacheTest : public ::testing::Test, public OverviewRoot {
 
   std::vector<OverviewRow> fromFiles(const DeviceDefaults& settings) {
     FileDigestSource files(dir.path(), settings);
-    return buildOverview(registry, options(), files);
+    return buildOverview(registry.devices(), options(), files);
   }
   std::vector<OverviewRow> fromFiles() { return fromFiles(defaults); }
 
@@ -164,7 +164,7 @@ TEST_F(MonthDigestCacheTest, ADamagedCacheFileCostsTimeOnly) {
   other.dateBack();
   {
     MonthDigestCache cache(other.dir.path(), defaults, cacheFile);
-    buildOverview(other.registry, options(), cache);
+    buildOverview(other.registry.devices(), options(), cache);
     ASSERT_TRUE(cache.save());
   }
   const Run run = throughCache();
@@ -196,11 +196,11 @@ TEST_F(MonthDigestCacheTest, AnotherRunSavesTheCacheMeanwhile) {
   DeviceDefaults otherSettings = defaults;
   otherSettings.pulseConstant = 10000;
   ASSERT_EQ(throughCache(otherSettings).read, 5);
-  EXPECT_EQ(buildOverview(registry, options(), mine), fromFiles());
+  EXPECT_EQ(buildOverview(registry.devices(), options(), mine), fromFiles());
   EXPECT_EQ(mine.counts().read, 5);
   // What it saves holds every month, though the file it loaded is gone.
   EXPECT_TRUE(mine.save());
-  EXPECT_EQ(buildOverview(registry, options(), mine), fromFiles());
+  EXPECT_EQ(buildOverview(registry.devices(), options(), mine), fromFiles());
   EXPECT_EQ(mine.counts().read, 5);  // used again after its save: the entries of the file it wrote
   EXPECT_EQ(throughCache().read, 0);
 }
