@@ -222,12 +222,11 @@ void COverviewView::load(std::optional<DateTime> month) {
   if (const std::optional<int32_t> current = currentDevice()) keepCurrent_ = current;
   loader_->stop();
   model_->clear();
-  const std::span<const DeviceRecord> devices = app_.registry.devices();
-  OverviewLoader::Job job{app_.location.root(), {devices.begin(), devices.end()}, app_.settings.deviceDefaults(),
+  OverviewLoader::Job job{app_.location.root(), app_.registry.snapshot(), app_.settings.deviceDefaults(),
                           chosenMonth_, {}};
   job.options.today = DateTime::now();
   job.options.staleDays = app_.settings.notCollectedDays;
-  expectedRows_ = static_cast<int>(job.devices.size());
+  expectedRows_ = static_cast<int>(job.devices->size());
   loader_->start(std::move(job));
   updateCount();
 }

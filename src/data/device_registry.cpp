@@ -64,8 +64,8 @@ void DeviceRegistry::putAll(std::vector<DeviceRecord> records) {
     return a.deviceId == b.deviceId;
   });
   records.erase(records.begin(), last.base());
-  if (devices_.empty()) {
-    devices_ = std::move(records);
+  if (devices_->empty()) {
+    devices_ = std::make_shared<std::vector<DeviceRecord>>(std::move(records));
     return;
   }
   for (DeviceRecord& record : records) put(record);
@@ -78,8 +78,8 @@ std::string DeviceRegistry::serialize() const {
   for (int32_t value : commSettings.stored()) settings.writeInt32(value);
   out.writeRaw(settings.bytes());
   writeReportInfo(out, report);
-  out.writeCount(static_cast<uint32_t>(devices_.size()));
-  for (const DeviceRecord& d : devices_) writeDeviceRecord(out, d);
+  out.writeCount(static_cast<uint32_t>(devices_->size()));
+  for (const DeviceRecord& d : *devices_) writeDeviceRecord(out, d);
   return out.bytes();
 }
 
@@ -190,7 +190,7 @@ bool DeviceRegistry::saveUnderLock(const std::filesystem::path& path, const Stor
     if (damaged && !keepDamaged(path, stored, context)) return false;
     const std::string bytes = merged.serialize();
     saveFileContents(path, file, bytes, context.syncToDisk, kOpenFailure);
-    devices_ = std::move(merged.devices_);
+    devices_ = merged.devices_;
     commSettings = merged.commSettings;
     report = merged.report;
     loadedVersion_ = kCurrentFileVersion;
@@ -230,18 +230,24 @@ bool DeviceRegistry::saveFile(const std::filesystem::path& path, const StorageCo
 }
 
 void DeviceRegistry::reset() {
-  devices_.clear();
+  devices_ = std::make_shared<std::vector<DeviceRecord>>();
   commSettings = kDefaultCommSettings;
 }
 
 const DeviceRecord& DeviceRegistry::deviceAt(int position) const {
   if (position < 0 || position >= count()) throw std::invalid_argument("device position out of range");
-  return devices_[static_cast<std::size_t>(position)];
+  return (*devices_)[static_cast<std::size_t>(position)];
 }
 
 std::vector<DeviceRecord>::const_iterator DeviceRegistry::lowerBound(int32_t deviceId) const {
-  return std::lower_bound(devices_.begin(), devices_.end(), deviceId,
+  return std::lower_bound(devices_->cbegin(), devices_->cend(), deviceId,
                           [](const DeviceRecord& d, int32_t id) { return d.deviceId < id; });
+}
+
+std::vector<DeviceRecord>& DeviceRegistry::ownDevices() {
+  // New sharers come only through this registry, so a count of one stays one meanwhile.
+  if (devices_.use_count() > 1) devices_ = std::make_shared<std::vector<DeviceRecord>>(*devices_);
+  return *devices_;
 }
 
 bool DeviceRegistry::find(int32_t deviceId, DeviceRecord& out) const {
@@ -250,30 +256,32 @@ bool DeviceRegistry::find(int32_t deviceId, DeviceRecord& out) const {
     out = DeviceRecord::makeNew(defaults_);
     return false;
   }
-  out = devices_[static_cast<std::size_t>(position)];
+  out = (*devices_)[static_cast<std::size_t>(position)];
   return true;
 }
 
 int DeviceRegistry::positionOf(int32_t deviceId) const {
   auto it = lowerBound(deviceId);
-  if (it == devices_.end() || it->deviceId != deviceId) return -1;
-  return static_cast<int>(it - devices_.begin());
+  if (it == devices_->cend() || it->deviceId != deviceId) return -1;
+  return static_cast<int>(it - devices_->cbegin());
 }
 
 int DeviceRegistry::put(const DeviceRecord& record) {
+  std::vector<DeviceRecord>& devices = ownDevices();
   auto it = lowerBound(record.deviceId);
-  auto position = it - devices_.cbegin();
-  if (it != devices_.end() && it->deviceId == record.deviceId) {
-    devices_[static_cast<std::size_t>(position)] = record;
+  auto position = it - devices.cbegin();
+  if (it != devices.cend() && it->deviceId == record.deviceId) {
+    devices[static_cast<std::size_t>(position)] = record;
   } else {
-    devices_.insert(it, record);
+    devices.insert(it, record);
   }
   return static_cast<int>(position);
 }
 
 void DeviceRegistry::removeAt(int position) {
   if (position < 0 || position >= count()) throw std::invalid_argument("device position out of range");
-  devices_.erase(devices_.begin() + position);
+  std::vector<DeviceRecord>& devices = ownDevices();
+  devices.erase(devices.begin() + position);
 }
 
 }  // namespace pelnor

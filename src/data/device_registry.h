@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,11 +45,15 @@ class DeviceRegistry {
   bool saveFile(const std::filesystem::path& path, const StorageContext& context) const;
 
   void reset();  // no devices, default comm settings; the report stays
-  int count() const { return static_cast<int>(devices_.size()); }
+  int count() const { return static_cast<int>(devices_->size()); }
   // Throws std::invalid_argument outside 0..count()-1.
   const DeviceRecord& deviceAt(int position) const;
   // Every device, in ID order.
-  std::span<const DeviceRecord> devices() const { return devices_; }
+  std::span<const DeviceRecord> devices() const { return *devices_; }
+  // The same for another thread to read while this registry goes on changing: a change
+  // after this call copies the devices first, so the snapshot stays as it was. Handing one
+  // out copies nothing.
+  std::shared_ptr<const std::vector<DeviceRecord>> snapshot() const { return devices_; }
   bool find(int32_t deviceId, DeviceRecord& out) const;
   int positionOf(int32_t deviceId) const;
   int put(const DeviceRecord& record);
@@ -87,6 +92,9 @@ class DeviceRegistry {
                      std::vector<std::string>& questions);
 
   std::vector<DeviceRecord>::const_iterator lowerBound(int32_t deviceId) const;
+  // The devices to change, copied first while a snapshot or a copy of this registry
+  // shares them.
+  std::vector<DeviceRecord>& ownDevices();
   // Puts many records at once; of equal IDs the last one wins.
   void putAll(std::vector<DeviceRecord> records);
   // Keeps a master that could not be read to its end; false (reported) when it cannot.
@@ -94,7 +102,8 @@ class DeviceRegistry {
                           const StorageContext& context);
 
   DeviceDefaults defaults_;
-  std::vector<DeviceRecord> devices_;
+  // Shared with snapshots and copies of this registry until one of them changes.
+  std::shared_ptr<std::vector<DeviceRecord>> devices_ = std::make_shared<std::vector<DeviceRecord>>();
   int32_t loadedVersion_ = kCurrentFileVersion;
   Baseline baseline_{serialize()};
 };

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/device_overview.h"
@@ -26,10 +27,8 @@ class OverviewLoader : public QObject {
  public:
   struct Job {
     std::filesystem::path root;
-    // A copy of the registry's devices: the window may change its own meanwhile. The
-    // records alone, not the registry, whose copy of the file as loaded would double the
-    // memory and the time this copy costs the window's thread.
-    std::vector<DeviceRecord> devices;
+    // The registry's devices as they were: the window may change its own meanwhile.
+    std::shared_ptr<const std::vector<DeviceRecord>> devices;
     DeviceDefaults defaults;         // the settings': pulse constant and ratings
     std::optional<DateTime> month;   // empty: the newest month any device has readings in
     OverviewOptions options;         // its month is set from the above
@@ -52,29 +51,30 @@ class OverviewLoader : public QObject {
 
  private:
   // Runs on the thread.
-  void run(Job job, std::shared_ptr<std::atomic<bool>> stopped, int generation);
+  void run(Job job, std::shared_ptr<std::atomic<bool>> stopped);
   // The rows, handed over as they come; false when stopped.
-  bool build(Job job, const std::atomic<bool>& stopped, int generation);
-  // On the thread: a row for the window, or the end of them.
-  void hand(int generation, std::optional<OverviewLine> line);
-  // On the window's thread: passes rows on in batches until a time slice is used up.
+  bool build(Job job, const std::atomic<bool>& stopped);
+  // On the window's thread, at each tick of delivery_: passes on what the thread handed
+  // over, in batches, until a time slice is used up.
   void deliver();
-  void post(int generation, std::function<void()> call);
 
   Receiver receiver_;
   std::thread thread_;
   std::shared_ptr<std::atomic<bool>> stopped_;
-  int generation_ = 0;  // of the window's thread only
+  int generation_ = 0;  // counts the stops, so that a delivery can tell it was stopped
   bool running_ = false;
 
-  // The rows built and not yet passed on. The thread adds to `handed_`; the window's thread
-  // swaps it for the emptied `taken_` and passes those on, a batch per turn of its event loop,
-  // so that rows arriving faster than they are shown never hold it up.
+  // What the thread built and the window's thread has not taken yet. The window's thread
+  // takes it at its own pace (a tick of delivery_), so rows arriving faster than they can
+  // be shown never hold it up, and the thread never has to wake it.
+  struct Handed {
+    std::optional<std::pair<DateTime, int>> month;  // the month and the count of devices
+    std::vector<OverviewLine> rows;
+    bool all = false;  // the thread has built its last row
+  };
   std::mutex handedMutex_;
-  std::vector<OverviewLine> handed_;
-  bool allHanded_ = false;      // the thread has built its last row
-  bool deliverySent_ = false;   // a call to deliver() is on its way
-  std::vector<OverviewLine> taken_;
+  Handed handed_;
+  std::vector<OverviewLine> taken_;  // swapped for handed_.rows, passed on from takenPassed_
   std::size_t takenPassed_ = 0;
   QTimer delivery_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -111,6 +112,29 @@ TEST_F(DeviceRegistryTest, Operations) {
   EXPECT_EQ(registry.count(), 0);
 }
 
+
+// A snapshot (and a copy of the registry) shares the devices until a change: every kind of
+// change then goes to the changed side only.
+TEST_F(DeviceRegistryTest, SnapshotsAndCopiesStayAsTheyWereWhenTheRegistryChanges) {
+  registry.put(record(10, "ten"));
+  registry.put(record(20, "twenty"));
+  const std::vector<std::pair<const char*, std::function<void(DeviceRegistry&)>>> changes{
+      {"update", [&](DeviceRegistry& r) { r.put(record(10, "changed")); }},
+      {"insert", [&](DeviceRegistry& r) { r.put(record(15, "fifteen")); }},
+      {"remove", [](DeviceRegistry& r) { r.removeAt(0); }},
+      {"reset", [](DeviceRegistry& r) { r.reset(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    DeviceRegistry changed = registry;
+    const auto snapshot = changed.snapshot();
+    const std::vector<DeviceRecord> before(registry.devices().begin(), registry.devices().end());
+    change(changed);
+    EXPECT_EQ(*snapshot, before);
+    EXPECT_TRUE(std::ranges::equal(registry.devices(), before));
+    EXPECT_FALSE(std::ranges::equal(changed.devices(), before));
+  }
+}
 TEST(VctTable, Lookups) {
   EXPECT_EQ(VctTable::count(), 22);
   EXPECT_EQ(VctTable::currentForMultiplier(60), 5);
