@@ -53,6 +53,8 @@ class RowBuilder {
     }
   }
 
+  const DateTime& firstMonth() const { return first_; }
+
   OverviewRow build(const DeviceRecord& device) {
     OverviewRow row;
     row.deviceId = device.deviceId;
@@ -167,10 +169,12 @@ std::optional<OverviewMark> overviewMarkFromName(const std::string& name) {
 
 std::optional<DateTime> newestStoredMonth(std::span<const DeviceRecord> devices, MonthDigestSource& digests) {
   std::optional<DateTime> newest;
+  digests.expect(devices, DateTime(), 0);
   for (const DeviceRecord& device : devices) {
     const std::vector<DateTime> stored = digests.storedMonths(device);
     if (!stored.empty() && (!newest || *newest < stored.back())) newest = stored.back();
   }
+  digests.expect({}, DateTime(), 0);
   return newest;
 }
 
@@ -189,9 +193,11 @@ std::vector<OverviewRow> buildOverview(std::span<const DeviceRecord> devices, co
 void forEachOverviewRow(std::span<const DeviceRecord> devices, const OverviewOptions& options,
                         MonthDigestSource& digests, const std::function<bool(OverviewRow&&)>& use) {
   RowBuilder builder(options, digests);
+  digests.expect(devices, builder.firstMonth(), kMonthsPerYear);
   for (const DeviceRecord& device : devices) {
     if (!use(builder.build(device))) break;
   }
+  digests.expect({}, DateTime(), 0);
 }
 
 }  // namespace pelnor

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "data/date_time.h"
@@ -16,18 +17,18 @@
 namespace pelnor {
 
 struct MonthDigest {
-  DateTime month;                 // the first of the month
+  DateTime month;  // the first of the month
   bool fileExists = false;
-  bool damaged = false;           // there, but not readable to its end (or not at all)
-  bool hasDemand = false;         // a day of the month holds readings
-  double peakKw = 0;              // the highest 30-minute demand
-  DateTime peakTime;              // its half hour
+  bool damaged = false;    // there, but not readable to its end (or not at all)
+  bool hasDemand = false;  // a day of the month holds readings
+  double peakKw = 0;       // the highest 30-minute demand
+  DateTime peakTime;       // its half hour
   double lowestDailyMaxKw = 0;
   double energyKwh = 0;
-  int32_t readingCount = 0;       // half hours of the month's days that hold a reading
+  int32_t readingCount = 0;               // half hours of the month's days that hold a reading
   std::optional<DateTime> newestReading;  // the half hour of the month's newest reading
-  bool reportEntered = false;     // the month's report was entered: its contract stands, even 0
-  double reportContractKw = 0;    // the contract demand of the month's entered report, 0 when none
+  bool reportEntered = false;             // the month's report was entered: its contract stands, even 0
+  double reportContractKw = 0;            // the contract demand of the month's entered report, 0 when none
 
   bool operator==(const MonthDigest&) const = default;
 };
@@ -54,8 +55,8 @@ class MonthDigester {
 };
 
 // The month file of the device under root as a digest; a missing file gives an empty one.
-MonthDigest digestMonthFile(const std::filesystem::path& root, const DeviceRecord& device, const DateTime& month,
-                            const DeviceDefaults& defaults);
+MonthDigest digestMonthFile(const std::filesystem::path& root, const DeviceRecord& device,
+                            const DateTime& month, const DeviceDefaults& defaults);
 
 // The months a device folder holds a month file for (D202404.dmd, exactly so named), the
 // first of each, oldest first. A missing folder holds none.
@@ -68,6 +69,12 @@ class MonthDigestSource {
   virtual MonthDigest digest(const DeviceRecord& device, const DateTime& month) = 0;
   // The months the device has a month file for, oldest first.
   virtual std::vector<DateTime> storedMonths(const DeviceRecord& device) = 0;
+  // Told that the devices will be asked for in this order next, each for its stored months
+  // and the digests of those among monthCount months from firstMonth, so that a source may
+  // get ready ahead; an empty list ends it. A source may ignore it.
+  virtual void expect(std::span<const DeviceRecord> devices, const DateTime& firstMonth, int monthCount) {
+    (void)devices, (void)firstMonth, (void)monthCount;
+  }
 };
 
 // Reads every month file, every time.

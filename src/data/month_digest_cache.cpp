@@ -11,6 +11,7 @@
 
 #include "data/data_location.h"
 #include "data/file_identity.h"
+#include "data/identity_lookahead.h"
 #include "data/system.h"
 #include "data/text.h"
 
@@ -79,25 +80,6 @@ struct StoredEntry {
   }
 };
 static_assert(sizeof(StoredEntry) == 64);
-
-// "00012" and "D202404.dmd" without the general formatting: they are made for every
-// device and month of a root.
-std::string fiveDigits(int32_t value) {
-  if (value < 0 || value > 99999) return formatText("%05d", value);
-  std::string text = "00000";
-  for (int i = 4; i >= 0; --i, value /= 10)
-    text[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-  return text;
-}
-std::string monthFileName(int32_t number) {
-  const int year = number / 12, month = number % 12 + 1;
-  std::string name = "D000000.dmd";
-  for (int i = 4, y = year; i >= 1; --i, y /= 10)
-    name[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
-  name[5] = static_cast<char>('0' + month / 10);
-  name[6] = static_cast<char>('0' + month % 10);
-  return name;
-}
 
 int monthNumber(const DateTime& date) {
   const CalendarFields f = date.fields();
@@ -303,6 +285,13 @@ struct MonthDigestCache::State {
   std::unique_ptr<FolderLook> look;
   int32_t lookDevice = DeviceRecord::kNoDevice;
 
+  // The identities looked up ahead for the devices expected next (expect), and the one of
+  // them the rows have come to.
+  std::unique_ptr<IdentityLookahead> lookahead;
+  std::size_t lookCursor = 0;
+  std::size_t lookedPlace = SIZE_MAX;
+  IdentityLookahead::Look looked;
+
   State(std::filesystem::path rootFolder, const DeviceDefaults& defaults, std::filesystem::path cacheFile)
       : root(std::move(rootFolder)),
         dataFolder(DataLocation(root).dataFolder()),
@@ -481,12 +470,63 @@ struct MonthDigestCache::State {
   FolderLook& lookAt(int32_t id) {
     if (!look || lookDevice != id) {
       look.reset();  // one folder open at a time
-      look = std::make_unique<FolderLook>(*dataLook, fiveDigits(id));
+      look = std::make_unique<FolderLook>(*dataLook, deviceFolderName(id));
       lookDevice = id;
     }
     return *look;
   }
-  std::filesystem::path folderPath(int32_t id) const { return dataFolder / fiveDigits(id); }
+  std::filesystem::path folderPath(int32_t id) const { return dataFolder / deviceFolderName(id); }
+
+  void expect(std::span<const DeviceRecord> expected, const DateTime& firstMonth, int monthCount) {
+    lookahead.reset();
+    lookCursor = 0;
+    lookedPlace = SIZE_MAX;
+    std::vector<IdentityLookahead::Request> requests;
+    requests.reserve(expected.size());
+    bool anyFolder = false;
+    for (const DeviceRecord& d : expected) {
+      const bool folder = !device(d.deviceId).checked;
+      requests.push_back({d.deviceId, folder});
+      anyFolder = anyFolder || folder;
+    }
+    const int count = std::clamp(monthCount, 0, IdentityLookahead::kMaxMonths);
+    if (requests.empty() || (!anyFolder && count == 0)) return;
+    const IdentityLookahead::Months months{count > 0 ? memo.numberOf(firstMonth) : 0, count};
+    lookahead = std::make_unique<IdentityLookahead>(dataFolder, std::move(requests), months);
+  }
+
+  // What the lookahead found for the device, when it is the one the rows have come to (or
+  // the next); nothing when it is not.
+  const IdentityLookahead::Look* lookedAhead(int32_t id) {
+    if (!lookahead) return nullptr;
+    const std::vector<IdentityLookahead::Request>& requests = lookahead->requests();
+    if (lookCursor < requests.size() && requests[lookCursor].deviceId != id &&
+        lookCursor + 1 < requests.size() && requests[lookCursor + 1].deviceId == id)
+      ++lookCursor;
+    if (lookCursor >= requests.size() || requests[lookCursor].deviceId != id) return nullptr;
+    if (lookedPlace != lookCursor) {
+      looked = lookahead->at(lookCursor);
+      lookedPlace = lookCursor;
+    }
+    return &looked;
+  }
+
+  // The device folder's identity as the lookahead found it; false when it did not look.
+  bool folderAhead(int32_t id, std::optional<FileIdentity>& identity) {
+    const IdentityLookahead::Look* ahead = lookedAhead(id);
+    if (!ahead || !lookahead->requests()[lookCursor].folder) return false;
+    identity = ahead->folder;
+    return true;
+  }
+  // The same for one of its month files.
+  bool monthAhead(int32_t id, int32_t month, std::optional<FileIdentity>& identity) {
+    const IdentityLookahead::Look* ahead = lookedAhead(id);
+    if (!ahead) return false;
+    const int place = month - lookahead->months().firstMonth;
+    if (place < 0 || place >= lookahead->months().count) return false;
+    identity = ahead->months[static_cast<std::size_t>(place)];
+    return true;
+  }
 
   bool racy(const FileIdentity& identity) const { return identity.modifiedSeconds >= now - kRacySeconds; }
 
@@ -498,10 +538,11 @@ struct MonthDigestCache::State {
     d.checked = true;
     // Looked at without opening it: the overview asks for every device's months before it
     // reads any month.
-    std::optional<FileIdentity> folder = dataLook->folderEntry(fiveDigits(id));
+    std::optional<FileIdentity> folder;
+    if (!folderAhead(id, folder) || !folder) folder = dataLook->folderEntry(deviceFolderName(id));
     if (!folder) {  // perhaps the data folder was made, or made anew, since it was opened
       dataLook = std::make_unique<FolderLook>(dataFolder);
-      folder = dataLook->folderEntry(fiveDigits(id));
+      folder = dataLook->folderEntry(deviceFolderName(id));
     }
     const uint64_t stamp = folder && !racy(*folder) ? std::max<uint64_t>(folder->stamp, 1) : 0;
     if (stamp != 0 && stamp == d.folderStamp) return d;
@@ -561,8 +602,8 @@ struct MonthDigestCache::State {
       return none;
     }
     const std::string name = monthFileName(number);
-    FolderLook& folder = lookAt(device.deviceId);
-    const std::optional<FileIdentity> before = folder.entry(name);
+    std::optional<FileIdentity> before;
+    if (!monthAhead(device.deviceId, number, before)) before = lookAt(device.deviceId).entry(name);
     const uint64_t stamp = before ? mixStamp(before->stamp, inputsStamp(device)) : 0;
     if (before) {
       if (const std::optional<StoredEntry> e = findEntry(d, number);
@@ -574,7 +615,7 @@ struct MonthDigestCache::State {
     bool complete = false;
     const MonthDigest read = digester.digest(folderPath(device.deviceId) / name, month, &complete);
     ++counts.read;
-    const std::optional<FileIdentity> after = folder.entry(name);
+    const std::optional<FileIdentity> after = lookAt(device.deviceId).entry(name);
     const std::optional<StoredEntry> entry = entryOf(device.deviceId, month, stamp, read);
     if (before && after && *before == *after && complete && !racy(*before) && entry) {
       keepEntry(*entry);
@@ -706,6 +747,11 @@ std::vector<DateTime> MonthDigestCache::storedMonths(const DeviceRecord& device)
 }
 
 bool MonthDigestCache::save() { return state_->save(); }
+
+void MonthDigestCache::expect(std::span<const DeviceRecord> devices, const DateTime& firstMonth,
+                              int monthCount) {
+  state_->expect(devices, firstMonth, monthCount);
+}
 
 MonthDigestCache::Counts MonthDigestCache::counts() const { return state_->counts; }
 

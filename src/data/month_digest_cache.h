@@ -26,6 +26,9 @@ class MonthDigestCache : public MonthDigestSource {
 
   MonthDigest digest(const DeviceRecord& device, const DateTime& month) override;
   std::vector<DateTime> storedMonths(const DeviceRecord& device) override;
+  // Looks up the identities of the devices' folders and month files on a second thread,
+  // ahead of the rows (identity_lookahead.h).
+  void expect(std::span<const DeviceRecord> devices, const DateTime& firstMonth, int monthCount) override;
 
   // Writes the cache file when something changed since it was loaded: a new file beside,
   // renamed over the old one. False when it could not be written; nothing depends on it.
