@@ -15,10 +15,11 @@ namespace {
 constexpr const char* kProgram = "pelnor-cli";
 
 // Kept as given, so that a command can tell an option left out from one given empty.
-void addOptionalText(CLI::App& command, const std::string& name, std::optional<std::string>& target,
-                     const std::string& description, const char* typeName) {
-  command.add_option_function<std::string>(
-             name, [&target](const std::string& value) { target = value; }, description)
+CLI::Option* addOptionalText(CLI::App& command, const std::string& name, std::optional<std::string>& target,
+                             const std::string& description, const char* typeName) {
+  return command
+      .add_option_function<std::string>(
+          name, [&target](const std::string& value) { target = value; }, description)
       ->type_name(typeName);
 }
 
@@ -231,6 +232,17 @@ void addCopy(CLI::App& app, CopyOptions& o) {
   c.add_option("--to", o.to, "the data root to copy into")->required()->type_name("DIR");
 }
 
+void addTarget(CLI::App& app, TargetOptions& o) {
+  CLI::App& c =
+      addCommand(app, "target",
+                 "show, set or clear a device's target demand (目標デマンド), kept in the data root's "
+                 "PELNOR_ROOT.INI; shown as a number of kW, nothing when none is set");
+  addCommon(c, o.common);
+  addDevice(c, o.device);
+  CLI::Option* set = addOptionalText(c, "--set", o.set, "the target demand in kW, a number above 0", "KW");
+  c.add_flag("--clear", o.clear, "remove the device's target")->excludes(set);
+}
+
 void addRender(CLI::App& app, RenderOptions& o) {
   CLI::App& c =
       addCommand(app, "render", "paint the sheet, graph or report of a day, a month or a year into a PNG");
@@ -282,6 +294,7 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>("Pelnor's data with
   addExportCsv(app, exportCsv);
   addExportRaw(app, exportRaw);
   addCopy(app, copy);
+  addTarget(app, target);
   addRender(app, render);
   addPrint(app, print);
 }

@@ -64,8 +64,8 @@ struct ShowOptions {
 
 struct StatusOptions {
   CommonOptions common;
-  std::optional<std::string> month;   // empty: the newest month any device has a file for
-  std::optional<std::string> today;   // empty: the system's date
+  std::optional<std::string> month;  // empty: the newest month any device has a file for
+  std::optional<std::string> today;  // empty: the system's date
   std::string format = "text";
   bool flagged = false;
   std::optional<std::string> failOn;
@@ -115,6 +115,13 @@ struct CopyOptions {
   std::string to;
 };
 
+struct TargetOptions {
+  CommonOptions common;
+  std::string device;
+  std::optional<std::string> set;  // the target in kW, as typed
+  bool clear = false;
+};
+
 struct RenderOptions {
   CommonOptions common;
   DeviceChoice devices;
@@ -160,6 +167,7 @@ class CommandLine {
   ExportCsvOptions exportCsv;
   ExportRawOptions exportRaw;
   CopyOptions copy;
+  TargetOptions target;
   RenderOptions render;
   PrintOptions print;
 

@@ -19,6 +19,7 @@ struct DemoOptions;
 struct ExportCsvOptions;
 struct ExportRawOptions;
 struct CopyOptions;
+struct TargetOptions;
 struct RenderOptions;
 struct PrintOptions;
 
@@ -32,6 +33,7 @@ int runDemo(const DemoOptions& options);
 int runExportCsv(const ExportCsvOptions& options);
 int runExportRaw(const ExportRawOptions& options);
 int runCopy(const CopyOptions& options);
+int runTarget(const TargetOptions& options);
 
 // render and print, which paint: pelnor-cli runs them in its companion program, which
 // holds these two.

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   if (command == "export-csv") return runExportCsv(line.exportCsv);
   if (command == "export-raw") return runExportRaw(line.exportRaw);
   if (command == "copy") return runCopy(line.copy);
+  if (command == "target") return runTarget(line.target);
   // Checked here already; the companion parses them again with the same parser.
   return runInCompanion(command, Args(args.begin() + 1, args.end()));
 }

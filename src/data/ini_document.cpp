@@ -128,6 +128,16 @@ IniDocument::IniDocument(std::filesystem::path path, bool readOnly, Location loc
   lines_ = splitLines(readBytes_);
 }
 
+IniDocument IniDocument::ofBytes(const std::string& bytes) {
+  IniDocument document;
+  document.existed_ = true;
+  document.readBytes_ = bytes;
+  document.lines_ = splitLines(bytes);
+  return document;
+}
+
+std::string IniDocument::bytes() const { return joinLines(lines_); }
+
 std::optional<std::string> IniDocument::value(const std::string& section, const std::string& key) const {
   Place place = locate(lines_, utf8ToCp932(section), utf8ToCp932(key));
   if (place.key == std::string::npos) return std::nullopt;
@@ -185,7 +195,7 @@ void IniDocument::remove(const std::string& section, const std::string& key) {
 }
 
 void IniDocument::save() const {
-  if (!writable_) return;
+  if (!writable_ || path_.empty()) return;
   const std::string bytes = joinLines(lines_);
   if (existed_ ? bytes == readBytes_ : lines_.empty()) return;
   try {

@@ -26,6 +26,11 @@ class IniDocument {
   // Reads the file (a missing one is empty). A read-only document, or a file that exists
   // but cannot be written, takes no change, as the profile functions would fail to write.
   IniDocument(std::filesystem::path path, bool readOnly, Location location = Location::DataRoot);
+  // A document of bytes read elsewhere (under a lock), to be changed and written by its
+  // holder: save() writes nothing.
+  static IniDocument ofBytes(const std::string& bytes);
+  // The bytes save() would write.
+  std::string bytes() const;
 
   // The value as UTF-8; empty when the key is not there.
   std::optional<std::string> value(const std::string& section, const std::string& key) const;
@@ -46,6 +51,8 @@ class IniDocument {
   void save() const;
 
  private:
+  IniDocument() = default;
+
   std::filesystem::path path_;
   bool writable_ = true;
   bool existed_ = false;

@@ -1,0 +1,55 @@
+// Pelnor's own settings of a data root, in "PELNOR_ROOT.INI" beside the device master: what
+// the stored files of the original never held. A section per device, named by its ID as
+// its folder is ("[00012]"), holds its target demand ("TargetKw"). A cp932 INI file; keys
+// and sections this program does not know are kept. Changed as the master is saved: under
+// the master's lock, read again there, changed and written whole beside and renamed over,
+// so that two programs changing different keys lose neither change.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/ini_document.h"
+#include "data/storage_context.h"
+
+namespace pelnor {
+
+inline constexpr const char* kRootSettingsFileName = "PELNOR_ROOT.INI";
+
+class RootSettings {
+ public:
+  // The settings the root's file holds now; a missing or unreadable file holds none.
+  static RootSettings load(const std::filesystem::path& root);
+  static RootSettings ofBytes(const std::string& bytes);
+
+  // Nothing when none is set (or the file holds no number above 0 there).
+  std::optional<double> targetKw(int32_t deviceId) const;
+  // Nothing removes it.
+  void setTargetKw(int32_t deviceId, std::optional<double> kw);
+
+  std::string bytes() const { return document_.bytes(); }
+
+ private:
+  explicit RootSettings(IniDocument document) : document_(std::move(document)) {}
+  IniDocument document_;
+};
+
+std::filesystem::path rootSettingsFile(const std::filesystem::path& root);
+
+// Changes the root's settings as its file holds them now, under the master's lock, and
+// writes them when change made a difference. False, reported, when the lock or the file
+// could not be had or written.
+bool updateRootSettings(const std::filesystem::path& root, const std::function<void(RootSettings&)>& change,
+                        const StorageContext& context);
+
+// A demand in kW as a person types it ("120", "85.5", " 1,250 "): a number above 0 and
+// below 100,000,000; nothing for anything else.
+std::optional<double> parseDemandKw(std::string_view text);
+// The shortest text that reads back as the same number ("85.5", "120").
+std::string demandKwText(double kw);
+
+}  // namespace pelnor

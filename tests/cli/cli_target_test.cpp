@@ -1,0 +1,56 @@
+// pelnor-cli target: a device's target demand set, shown and cleared in the root's own
+// settings file, entries that are no demand and unregistered devices refused.
+#include <gtest/gtest.h>
+
+#include "data/root_settings.h"
+#include "support/cli_runner.h"
+#include "support/data_root_test.h"
+
+namespace pelnor {
+namespace {
+
+using namespace test;
+
+class CliTargetTest : public ::testing::Test, public DataRoot {
+ protected:
+  CliTargetTest() { EXPECT_TRUE(registry.save(dir.path(), storage)); }
+
+  int target(std::vector<std::string> args) {
+    args.insert(args.begin(), {"target", "--device", "12"});
+    return cli.run(args);
+  }
+
+  CliRunner cli{dir.path()};
+};
+
+TEST_F(CliTargetTest, SetShownAndCleared) {
+  ASSERT_EQ(target({}), 0);
+  EXPECT_EQ(cli.output(), "");  // none set
+  ASSERT_EQ(target({"--set", "1,250.5"}), 0) << cli.output();
+  ASSERT_EQ(target({}), 0);
+  EXPECT_EQ(cli.output(), "1250.5\n");
+  EXPECT_EQ(RootSettings::load(dir.path()).targetKw(12), 1250.5);
+  ASSERT_EQ(target({"--clear"}), 0);
+  ASSERT_EQ(target({}), 0);
+  EXPECT_EQ(cli.output(), "");
+}
+
+TEST_F(CliTargetTest, Refused) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{{"--set", "abc"}, 2, "--set takes a demand in kW above 0"}, Case{{"--set", "0"}, 2, "not '0'"},
+        Case{{"--set", "5", "--clear"}, 2, "--set excludes --clear"}}) {
+    EXPECT_EQ(target(c.args), c.exit) << c.args[0];
+    EXPECT_NE(cli.output().find(c.says), std::string::npos) << cli.output();
+  }
+  EXPECT_EQ(cli.run({"target", "--device", "555", "--set", "5"}), 1);
+  EXPECT_NE(cli.output().find("device 555 is not registered"), std::string::npos) << cli.output();
+  EXPECT_FALSE(std::filesystem::exists(rootSettingsFile(dir.path())));  // nothing written
+}
+
+}  // namespace
+}  // namespace pelnor
