@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "data/root_settings.h"
 #include "data/save_leftovers.h"
 #include "data/system.h"
 #include "data/text.h"
@@ -136,7 +137,10 @@ bool copyDeviceData(const DataLocation& own, const DeviceRegistry& registry, int
     return false;
   };
   if (ec) return failed(ec);
-  if (!target.save(text, storage)) {
+  // The device's own settings (its target demand) go with it.
+  const std::optional<double> targetKw = RootSettings::load(own.ownRoot()).targetKw(deviceId);
+  const auto takeSettings = [&](RootSettings& settings) { settings.setTargetKw(deviceId, targetKw); };
+  if (!updateRootSettings(destinationFolder, takeSettings, storage) || !target.save(text, storage)) {
     fs::remove_all(fresh, ec);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "data/root_settings.h"
 #include "support/child_process.h"
 #include "support/data_root_test.h"
 
@@ -43,6 +44,23 @@ TEST_F(DataCopyTest, CopiesIntoAnEmptyFolderThenAddsASecondDevice) {
   ASSERT_TRUE(copy(13, target.path()));
   EXPECT_EQ(devicesAt(target.path()), (std::vector<int32_t>{12, 13}));
   EXPECT_TRUE(fs::exists(DataLocation(target.path()).deviceFolder(12)));
+}
+
+TEST_F(DataCopyTest, TheTargetDemandGoesWithTheDevice) {
+  const auto setTarget = [&](const fs::path& root, int32_t id, std::optional<double> kw) {
+    ASSERT_TRUE(updateRootSettings(
+        root, [&](RootSettings& s) { s.setTargetKw(id, kw); }, storage));
+  };
+  setTarget(dir.path(), 12, 150);
+  setTarget(target.path(), 13, 80);  // another device's, kept
+  ASSERT_TRUE(copy(12, target.path()));
+  EXPECT_EQ(RootSettings::load(target.path()).targetKw(12), 150.0);
+  EXPECT_EQ(RootSettings::load(target.path()).targetKw(13), 80.0);
+  // Copied again without one: the destination's goes too.
+  setTarget(dir.path(), 12, std::nullopt);
+  reporter.answer(Reporter::Answer::Yes);
+  ASSERT_TRUE(copy(12, target.path()));
+  EXPECT_EQ(RootSettings::load(target.path()).targetKw(12), std::nullopt);
 }
 
 TEST_F(DataCopyTest, TheSameDeviceAgainAsksAndReplacesTheFolderWhole) {
