@@ -12,13 +12,14 @@
 #include "data/aggregation.h"
 #include "data/data_locks.h"
 #include "data/month_file.h"
+#include "data/root_settings.h"
 #include "data/save_leftovers.h"
 
 namespace pelnor::cli {
 
 namespace {
 
-enum class FileKind { Master, Month, Unknown };
+enum class FileKind { Master, Month, Settings, Unknown };
 
 bool isMonthFileName(const std::string& name) {
   if (name.size() != 11 || name[0] != 'D' || name.substr(7) != ".dmd") return false;
@@ -39,6 +40,7 @@ FileKind detectKind(const std::filesystem::path& path) {
   const std::string name = pathText(path.filename());
   if (isMonthFileName(name)) return FileKind::Month;
   if (name == kMasterFileName) return FileKind::Master;
+  if (name == kRootSettingsFileName) return FileKind::Settings;
   if (head.size() >= 4 && head[1] == 0 && head[2] == 0 && head[3] == 0 && head[0] >= 1 &&
       head[0] <= kCurrentFileVersion) {
     return FileKind::Master;
@@ -65,6 +67,7 @@ int runDump(const DumpOptions& options) {
   std::optional<FileKind> kind;
   if (options.kind == "master") kind = FileKind::Master;
   if (options.kind == "month") kind = FileKind::Month;
+  if (options.kind == "settings") kind = FileKind::Settings;
   const std::string& file = options.file;
   const std::filesystem::path path = pathFromText(file);
   std::error_code ec;
@@ -77,7 +80,7 @@ int runDump(const DumpOptions& options) {
   if (fileKind == FileKind::Unknown) {
     std::cerr << "pelnor-cli dump: " << file
               << " is neither a month file nor a device master file by its start or its name;"
-                 " say which with --kind master or --kind month\n";
+                 " say which with --kind master, --kind month or --kind settings\n";
     return 1;
   }
   if (fileKind == FileKind::Month) {
@@ -90,6 +93,11 @@ int runDump(const DumpOptions& options) {
       addAggregates(json, month);
     }
     return writeOutput(options.out, jsonText(json), context, "dump") ? 0 : 1;
+  }
+  if (fileKind == FileKind::Settings) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    return writeOutput(options.out, jsonText(settingsToJson(bytes)), context, "dump") ? 0 : 1;
   }
   DeviceRegistry registry(context.defaults);
   if (!registry.loadFile(path, context)) return 1;
@@ -114,10 +122,14 @@ int runRestore(const RestoreOptions& options) {
   const StorageContext& context = env.storage;
   // Every value is checked before anything is written.
   std::optional<MonthRecord> month;
+  std::optional<std::string> settings;
   DeviceRegistry registry(context.defaults);
   try {
-    if (json.is_object() && json.value("kind", "") == "month") {
+    const std::string kind = json.is_object() ? json.value("kind", "") : "";
+    if (kind == "month") {
       month = monthFromJson(json, context.defaults);
+    } else if (kind == "settings") {
+      settings = settingsFromJson(json);
     } else {
       masterFromJson(json, registry);
     }
@@ -137,6 +149,13 @@ int runRestore(const RestoreOptions& options) {
       removeSaveLeftovers(folder);
     }
     return writeMonthFile(target, *month, false, context) ? 0 : 1;
+  }
+  if (settings) {
+    // The root's own settings file is changed under the master's lock, as the window does.
+    if (target.filename() == kRootSettingsFileName &&
+        !lockMasterFile(lock, std::filesystem::absolute(target).parent_path() / kMasterFileName, context))
+      return 1;
+    return writeRootSettingsFile(target, *settings, context) ? 0 : 1;
   }
   if (target.filename() == kMasterFileName) {
     if (!lockMasterFile(lock, target, context)) return 1;

@@ -105,13 +105,15 @@ CLI::App& addCommand(CLI::App& app, const char* name, const char* description) {
 }
 
 void addDump(CLI::App& app, DumpOptions& o) {
-  CLI::App& c = addCommand(app, "dump",
-                           "print a device master file (MCDATA.MST) or a month file (D*.dmd) as JSON");
+  CLI::App& c =
+      addCommand(app, "dump",
+                 "print a device master file (MCDATA.MST), a month file (D*.dmd) or the root's own settings "
+                 "(PELNOR_ROOT.INI) as JSON");
   addCommon(c, o.common);
   c.add_option("FILE", o.file, "the file to print")->required();
   c.add_option("--kind", o.kind, "the kind of the file (default: told by its signature or name)")
-      ->check(CLI::IsMember({"master", "month"}))
-      ->type_name("master|month");
+      ->check(CLI::IsMember({"master", "month", "settings"}))
+      ->type_name("master|month|settings");
   c.add_flag("--aggregate", o.aggregate,
              "add the half-hour slots and statistics computed with the pulse constant (month files)");
   c.add_option("--out", o.out, "where the JSON goes; - is standard output")
@@ -120,7 +122,10 @@ void addDump(CLI::App& app, DumpOptions& o) {
 }
 
 void addRestore(CLI::App& app, RestoreOptions& o) {
-  CLI::App& c = addCommand(app, "restore", "write a device master file or a month file from JSON as dump prints it");
+  CLI::App& c =
+      addCommand(app, "restore",
+                 "write a device master file, a month file or the root's own settings from JSON as dump "
+                 "prints it");
   addCommon(c, o.common);
   c.add_option("JSON", o.json, "the JSON to read; - is standard input")->required();
   c.add_option("FILE", o.file, "the file to write")->required();

@@ -299,4 +299,31 @@ MonthRecord monthFromJson(const Json& j, const DeviceDefaults& defaults) {
   return month;
 }
 
+Json settingsToJson(const std::string& bytes) {
+  Json lines = Json::array();
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view line(bytes.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(cp932ToUtf8(line));
+    start = end + 1;
+  }
+  return Json{{"kind", "settings"}, {"lines", lines}};
+}
+
+std::string settingsFromJson(const Json& j) {
+  Field root(j, "$");
+  expectKind(root, "settings");
+  Field lines = root["lines"];
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.arraySize(); ++i) {
+    const std::string line = lines[i].text();
+    if (line.find_first_of("\r\n") != std::string::npos)
+      throw JsonValueError("$.lines[" + std::to_string(i) + "]: holds a line break");
+    bytes += utf8ToCp932(line) + "\r\n";
+  }
+  return bytes;
+}
+
 }  // namespace pelnor::cli

@@ -16,6 +16,8 @@ Json reportToJson(const ReportInfo& report);
 Json deviceToJson(const DeviceRecord& device);
 Json masterToJson(const DeviceRegistry& registry, int32_t version);
 Json monthToJson(const MonthRecord& month, int32_t version);
+// The root's own settings file: its lines (without their line ends) as UTF-8 text.
+Json settingsToJson(const std::string& bytes);
 
 // The computed values: slots and day statistics on every day, the four statistics and
 // the highest- and lowest-demand days (1-based, null without data) on the month.
@@ -46,5 +48,7 @@ Json parseJsonDocument(std::istream& in);
 // Throw JsonValueError on any value that does not fit its field; nothing is changed then.
 void masterFromJson(const Json& json, DeviceRegistry& registry);
 MonthRecord monthFromJson(const Json& json, const DeviceDefaults& defaults);
+// The settings file's bytes: each line in cp932 with CR LF.
+std::string settingsFromJson(const Json& json);
 
 }  // namespace pelnor::cli

@@ -53,15 +53,25 @@ bool updateRootSettings(const std::filesystem::path& root, const std::function<v
   FileLock lock;
   if (!lockMasterFile(lock, root / kMasterFileName, context)) return false;
   const std::filesystem::path path = rootSettingsFile(root);
+  std::string before;
   try {
     refuseForeignFile(path);
-    const std::string before = readOwnedFile(path).value_or(std::string());
-    RootSettings settings = RootSettings::ofBytes(before);
-    change(settings);
-    const std::string after = settings.bytes();
-    if (after == before) return true;
+    before = readOwnedFile(path).value_or(std::string());
+  } catch (...) {
+    reportCurrentException(context.reporter, kModule, kModuleLine);
+    return false;
+  }
+  RootSettings settings = RootSettings::ofBytes(before);
+  change(settings);
+  const std::string after = settings.bytes();
+  return after == before || writeRootSettingsFile(path, after, context);
+}
+
+bool writeRootSettingsFile(const std::filesystem::path& file, const std::string& bytes,
+                           const StorageContext& context) {
+  try {
     UniqueFd none;
-    saveFileContents(path, none, after, context.syncToDisk, kOpenFailure);
+    saveFileContents(file, none, bytes, context.syncToDisk, kOpenFailure);
     return true;
   } catch (...) {
     reportCurrentException(context.reporter, kModule, kModuleLine);

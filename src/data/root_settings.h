@@ -46,6 +46,11 @@ std::filesystem::path rootSettingsFile(const std::filesystem::path& root);
 bool updateRootSettings(const std::filesystem::path& root, const std::function<void(RootSettings&)>& change,
                         const StorageContext& context);
 
+// Writes bytes as the settings file, whole, beside it and renamed over it; the caller holds
+// the master's lock. False, reported, when it could not be.
+bool writeRootSettingsFile(const std::filesystem::path& file, const std::string& bytes,
+                           const StorageContext& context);
+
 // A demand in kW as a person types it ("120", "85.5", " 1,250 "): a number above 0 and
 // below 100,000,000; nothing for anything else.
 std::optional<double> parseDemandKw(std::string_view text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/root_settings.h"
+#include "data/text.h"
 #include "support/cli_runner.h"
 #include "support/data_root_test.h"
 
@@ -50,6 +51,25 @@ TEST_F(CliTargetTest, Refused) {
   EXPECT_EQ(cli.run({"target", "--device", "555", "--set", "5"}), 1);
   EXPECT_NE(cli.output().find("device 555 is not registered"), std::string::npos) << cli.output();
   EXPECT_FALSE(std::filesystem::exists(rootSettingsFile(dir.path())));  // nothing written
+}
+
+TEST_F(CliTargetTest, TheSettingsFileDumpedAndRestoredByteForByte) {
+  ASSERT_EQ(target({"--set", "150"}), 0);
+  const std::filesystem::path file = rootSettingsFile(dir.path());
+  writeFile(file, readFile(file) + utf8ToCp932("; 手書きの行\r\n[Utility]\r\nRate=12.3\r\n"));
+  const std::string stored = readFile(file);
+  ASSERT_EQ(cli.run({"dump", file.string(), "--out", (dir / "settings.json").string()}), 0) << cli.output();
+  EXPECT_EQ(readFile(dir / "settings.json"),
+            "{\n  \"kind\": \"settings\",\n  \"lines\": [\n    \"[00012]\",\n    \"TargetKw=150\",\n"
+            "    \"; 手書きの行\",\n    \"[Utility]\",\n    \"Rate=12.3\"\n  ]\n}\n");
+  std::filesystem::remove(file);
+  ASSERT_EQ(cli.run({"restore", (dir / "settings.json").string(), file.string()}), 0) << cli.output();
+  EXPECT_EQ(readFile(file), stored);
+  // A character cp932 lacks is refused, and nothing is written.
+  writeFile(dir / "bad.json", R"({"kind": "settings", "lines": ["Müller"]})");
+  EXPECT_EQ(cli.run({"restore", (dir / "bad.json").string(), file.string()}), 1);
+  EXPECT_NE(cli.output().find("cp932 cannot hold: ü"), std::string::npos) << cli.output();
+  EXPECT_EQ(readFile(file), stored);
 }
 
 }  // namespace
