@@ -237,6 +237,26 @@ void addCopy(CLI::App& app, CopyOptions& o) {
   c.add_option("--to", o.to, "the data root to copy into")->required()->type_name("DIR");
 }
 
+void addAnalyze(CLI::App& app, AnalyzeOptions& o) {
+  CLI::App& c =
+      addCommand(app, "analyze",
+                 "print the analysis of a device's month or year (a day: its month): the highest half "
+                 "hours (上位ピーク), each day or month above the target demand and the contract with "
+                 "its load factor (超過回数), and the same period a year earlier (前年比)");
+  addCommon(c, o.common);
+  addDevice(c, o.device);
+  addDate(c, o.date);
+  addPeriodKind(c, o.kind);
+  c.add_option("--top", o.top, "how many of the highest half hours to list")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 100))
+      ->type_name("N");
+  c.add_option("--format", o.format, "aligned text (UTF-8), CSV (cp932, a table after another) or JSON")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"text", "csv", "json"}))
+      ->type_name("text|csv|json");
+}
+
 void addTarget(CLI::App& app, TargetOptions& o) {
   CLI::App& c =
       addCommand(app, "target",
@@ -300,6 +320,7 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>("Pelnor's data with
   addExportRaw(app, exportRaw);
   addCopy(app, copy);
   addTarget(app, target);
+  addAnalyze(app, analyze);
   addRender(app, render);
   addPrint(app, print);
 }

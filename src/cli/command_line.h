@@ -115,6 +115,15 @@ struct CopyOptions {
   std::string to;
 };
 
+struct AnalyzeOptions {
+  CommonOptions common;
+  std::string device;
+  std::string date;
+  std::string kind;  // empty: the date's own (a day is analysed as its month)
+  int top = 10;
+  std::string format = "text";
+};
+
 struct TargetOptions {
   CommonOptions common;
   std::string device;
@@ -168,6 +177,7 @@ class CommandLine {
   ExportRawOptions exportRaw;
   CopyOptions copy;
   TargetOptions target;
+  AnalyzeOptions analyze;
   RenderOptions render;
   PrintOptions print;
 

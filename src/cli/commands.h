@@ -20,6 +20,7 @@ struct ExportCsvOptions;
 struct ExportRawOptions;
 struct CopyOptions;
 struct TargetOptions;
+struct AnalyzeOptions;
 struct RenderOptions;
 struct PrintOptions;
 
@@ -34,6 +35,7 @@ int runExportCsv(const ExportCsvOptions& options);
 int runExportRaw(const ExportRawOptions& options);
 int runCopy(const CopyOptions& options);
 int runTarget(const TargetOptions& options);
+int runAnalyze(const AnalyzeOptions& options);
 
 // render and print, which paint: pelnor-cli runs them in its companion program, which
 // holds these two.

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   if (command == "export-raw") return runExportRaw(line.exportRaw);
   if (command == "copy") return runCopy(line.copy);
   if (command == "target") return runTarget(line.target);
+  if (command == "analyze") return runAnalyze(line.analyze);
   // Checked here already; the companion parses them again with the same parser.
   return runInCompanion(command, Args(args.begin() + 1, args.end()));
 }

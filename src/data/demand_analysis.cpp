@@ -98,43 +98,58 @@ void takeMonth(const MonthRecord& month, TopPeaks& top, EachDay&& eachDay) {
 
 }  // namespace
 
-DemandAnalysis analyzeMonth(const MonthRecord& month, const DemandLimits& limits, int top) {
-  DemandAnalysis analysis;
-  TopPeaks peaks(top);
-  FiguresBuilder whole(month.month.firstOfMonth(), limits);
-  std::optional<FiguresBuilder> day;
-  takeMonth(month, peaks, [&](const DateTime& start) {
-    if (day) analysis.parts.push_back(day->finish());
-    day.emplace(start, limits);
+struct DemandAnalyzer::State {
+  State(const DemandLimits& l, Parts p, int top) : limits(l), parts(p), peaks(top) {}
+  const DemandLimits limits;
+  const Parts parts;
+  TopPeaks peaks;
+  std::optional<FiguresBuilder> whole;
+  std::vector<DemandFigures> figures;
+};
+
+DemandAnalyzer::DemandAnalyzer(const DemandLimits& limits, Parts parts, int top)
+    : state_(std::make_unique<State>(limits, parts, top)) {}
+
+DemandAnalyzer::~DemandAnalyzer() = default;
+
+void DemandAnalyzer::add(const MonthRecord& month) {
+  State& s = *state_;
+  if (!s.whole) s.whole.emplace(month.month.firstOfMonth(), s.limits);
+  std::optional<FiguresBuilder> part;
+  if (s.parts == Parts::Months) part.emplace(month.month.firstOfMonth(), s.limits);
+  takeMonth(month, s.peaks, [&](const DateTime& day) {
+    if (s.parts == Parts::Days) {
+      if (part) s.figures.push_back(part->finish());
+      part.emplace(day, s.limits);
+    }
     return [&](const HalfHourDemand& halfHour, double energyKwh) {
-      day->add(halfHour, energyKwh);
-      whole.add(halfHour, energyKwh);
+      part->add(halfHour, energyKwh);
+      s.whole->add(halfHour, energyKwh);
     };
   });
-  if (day) analysis.parts.push_back(day->finish());
-  analysis.topPeaks = peaks.take();
-  analysis.whole = whole.finish();
+  if (part) s.figures.push_back(part->finish());
+}
+
+DemandAnalysis DemandAnalyzer::finish() {
+  State& s = *state_;
+  DemandAnalysis analysis;
+  analysis.topPeaks = s.peaks.take();
+  analysis.parts = std::move(s.figures);
+  if (s.whole) analysis.whole = s.whole->finish();
   return analysis;
+}
+
+DemandAnalysis analyzeMonth(const MonthRecord& month, const DemandLimits& limits, int top) {
+  DemandAnalyzer analyzer(limits, DemandAnalyzer::Parts::Days, top);
+  analyzer.add(month);
+  return analyzer.finish();
 }
 
 DemandAnalysis analyzeMonths(std::span<const MonthRecord* const> months, const DemandLimits& limits,
                              int top) {
-  DemandAnalysis analysis;
-  TopPeaks peaks(top);
-  FiguresBuilder whole(months.empty() ? DateTime() : months.front()->month.firstOfMonth(), limits);
-  for (const MonthRecord* month : months) {
-    FiguresBuilder part(month->month.firstOfMonth(), limits);
-    takeMonth(*month, peaks, [&](const DateTime&) {
-      return [&](const HalfHourDemand& halfHour, double energyKwh) {
-        part.add(halfHour, energyKwh);
-        whole.add(halfHour, energyKwh);
-      };
-    });
-    analysis.parts.push_back(part.finish());
-  }
-  analysis.topPeaks = peaks.take();
-  analysis.whole = whole.finish();
-  return analysis;
+  DemandAnalyzer analyzer(limits, DemandAnalyzer::Parts::Months, top);
+  for (const MonthRecord* month : months) analyzer.add(*month);
+  return analyzer.finish();
 }
 
 std::optional<double> changePercent(double now, double before) {

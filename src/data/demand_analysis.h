@@ -4,6 +4,7 @@
 // Built from aggregated months; nothing here reads a file.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -49,6 +50,24 @@ struct DemandAnalysis {
 };
 
 inline constexpr int kDefaultTopPeaks = 10;
+
+// Months taken one at a time, oldest first, so that a year need not be held at once.
+class DemandAnalyzer {
+ public:
+  enum class Parts { Days, Months };  // what the analysis is told by
+
+  DemandAnalyzer(const DemandLimits& limits, Parts parts, int top = kDefaultTopPeaks);
+  ~DemandAnalyzer();
+  DemandAnalyzer(const DemandAnalyzer&) = delete;
+  DemandAnalyzer& operator=(const DemandAnalyzer&) = delete;
+
+  void add(const MonthRecord& month);
+  DemandAnalysis finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // A month, its days as the parts (as many as the month has).
 DemandAnalysis analyzeMonth(const MonthRecord& month, const DemandLimits& limits, int top = kDefaultTopPeaks);

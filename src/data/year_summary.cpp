@@ -48,30 +48,38 @@ MonthSummary summarizeMonth(const MonthRecord& month) {
   return s;
 }
 
-YearSummary summarizeYear(const DeviceHistory& history, const DateTime& lastMonth, const HistoryEnv& env) {
+void visitMonths(const DeviceHistory& history, const DateTime& first, int count, const HistoryEnv& env,
+                 const std::function<void(const MonthRecord&)>& visit) {
   // Months not in memory are read quietly: a damaged or held file shows as far as it
   // could be read, and paging through a year must not raise a message at every step. A
   // wait for a held file is still shown, and may be ended.
   QuietReporter silent(env.storage.reporter);
   const StorageContext quiet{silent, env.storage.defaults, env.storage.retry, false, env.storage.abandon, {}};
-  YearSummary year;
-  ReportInfo chosenReport;
-  DateTime m = firstOfPastMonths(lastMonth, kMonthsPerYear);
-  for (MonthSummary& summary : year.months) {
+  DateTime m = first.firstOfMonth();
+  for (int i = 0; i < count; ++i) {
     const int position = history.monthPosition(m);
     if (position >= 0) {
-      summary = summarizeMonth(history.monthAt(position));
-      chosenReport = history.monthAt(position).report;
+      visit(history.monthAt(position));
     } else {
       MonthRecord stored = MonthRecord::makeNew(m, env.storage.defaults);
       readMonthFile(env.location.monthFile(history.device.deviceId, m), stored, quiet);
       stored.month = m;  // the month a file is named after, whatever it holds
       aggregateMonth(stored, env.pulseConstant);
-      summary = summarizeMonth(stored);
-      chosenReport = stored.report;
+      visit(stored);
     }
     m = m.addDays(daysInMonth(m.year(), m.month()));
   }
+}
+
+YearSummary summarizeYear(const DeviceHistory& history, const DateTime& lastMonth, const HistoryEnv& env) {
+  YearSummary year;
+  ReportInfo chosenReport;
+  std::size_t i = 0;
+  visitMonths(history, firstOfPastMonths(lastMonth, kMonthsPerYear), kMonthsPerYear, env,
+              [&](const MonthRecord& month) {
+                year.months[i++] = summarizeMonth(month);
+                chosenReport = month.report;
+              });
   findYearPeak(year);
   DeviceRecord registered;
   env.registry.find(history.device.deviceId, registered);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,10 +15,10 @@ namespace pelnor {
 constexpr int kMonthsPerYear = 12;
 
 struct MonthSummary {
-  DateTime month;            // the first of the month
-  bool hasDemand = false;    // a day of the month holds readings
-  double peakKw = 0;         // the highest 30-minute demand
-  DateTime peakTime;         // the half hour it happened, as the day table labels it
+  DateTime month;          // the first of the month
+  bool hasDemand = false;  // a day of the month holds readings
+  double peakKw = 0;       // the highest 30-minute demand
+  DateTime peakTime;       // the half hour it happened, as the day table labels it
   double lowestDailyMaxKw = 0;
   double energyKwh = 0;
   bool hasTemperature = false;
@@ -26,11 +27,13 @@ struct MonthSummary {
 
 struct YearSummary {
   std::array<MonthSummary, kMonthsPerYear> months{};  // oldest first; the last is the chosen month
-  int peakMonth = -1;                                  // the year's highest peak; the earliest wins a tie
-  double contractKw = 0;                               // the contract demand, 0 when none is entered
+  int peakMonth = -1;                                 // the year's highest peak; the earliest wins a tie
+  double contractKw = 0;                              // the contract demand, 0 when none is entered
 
   const MonthSummary& last() const { return months.back(); }
-  bool overContract(const MonthSummary& m) const { return contractKw > 0 && m.hasDemand && m.peakKw > contractKw; }
+  bool overContract(const MonthSummary& m) const {
+    return contractKw > 0 && m.hasDemand && m.peakKw > contractKw;
+  }
 };
 
 // The figures of one aggregated month.
@@ -55,10 +58,15 @@ std::string peakTimeText(const MonthSummary& month);
 // contract demand, both joined by "・"; empty otherwise.
 std::string monthRemark(const YearSummary& year, int index);
 
-// The twelve months that end with the month of lastMonth, with the contract demand. Months
-// in memory are taken as they are; the others are read from their files and aggregated,
-// one at a time, without a word to the user (a month without a file, or one that cannot
-// be read, is empty). The history itself is not changed.
+// The count months from the month of first, oldest first, each aggregated: a month in
+// memory as it is, the others read from their files, one at a time, without a word to the
+// user (a month without a file, or one that cannot be read, is empty). The history itself
+// is not changed.
+void visitMonths(const DeviceHistory& history, const DateTime& first, int count, const HistoryEnv& env,
+                 const std::function<void(const MonthRecord&)>& visit);
+
+// The twelve months that end with the month of lastMonth (visitMonths), with the contract
+// demand.
 YearSummary summarizeYear(const DeviceHistory& history, const DateTime& lastMonth, const HistoryEnv& env);
 
 // The highest demand of the year as the tables show it (a whole number of kW), or nothing

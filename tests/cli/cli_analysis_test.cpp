@@ -1,6 +1,9 @@
-// pelnor-cli target: a device's target demand set, shown and cleared in the root's own
-// settings file, entries that are no demand and unregistered devices refused.
+// pelnor-cli target and analyze: a device's target demand set, shown and cleared in the
+// root's own settings file, entries that are no demand and unregistered devices refused;
+// the analysis of a month against that target as text, CSV and JSON.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "data/root_settings.h"
 #include "data/text.h"
@@ -70,6 +73,42 @@ TEST_F(CliTargetTest, TheSettingsFileDumpedAndRestoredByteForByte) {
   EXPECT_EQ(cli.run({"restore", (dir / "bad.json").string(), file.string()}), 1);
   EXPECT_NE(cli.output().find("cp932 cannot hold: ü"), std::string::npos) << cli.output();
   EXPECT_EQ(readFile(file), stored);
+}
+
+TEST_F(CliTargetTest, AnalyzeAMonthAgainstTheTarget) {
+  MonthRecord april = MonthRecord::makeNew(DateTime::fromFields(2024, 4, 1), defaults);
+  for (DayRecord& day : april.days) day.header.multiplier = 60;
+  addReading(april.days[4], Reading{13, 0, 10000, 21.5});  // 24 kW at 50,000 pulses a kWh
+  addReading(april.days[4], Reading{13, 30, 5000, 22.0});  // 12 kW
+  store(april);
+  ASSERT_EQ(target({"--set", "20"}), 0);
+  const std::vector<std::string> analyze{"analyze", "--device", "12", "--date", "2024-04"};
+
+  ASSERT_EQ(cli.run(analyze), 0) << cli.output();
+  const std::string text = cli.output();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "機器ID 12  山田  月別 2024年04月");
+  EXPECT_NE(text.find("   1  2024/04/05  金    13:00～13:30          24.0     21.5"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n04/05(金)             1"), std::string::npos) << text;
+
+  std::vector<std::string> json = analyze;
+  json.insert(json.end(), {"--format", "json", "--top", "1"});
+  ASSERT_EQ(cli.run(json), 0) << cli.output();
+  const nlohmann::json parsed = nlohmann::json::parse(cli.output());
+  EXPECT_EQ(parsed["targetKw"], 20.0);
+  EXPECT_EQ(parsed["current"]["topPeaks"].size(), 1u);
+  EXPECT_EQ(parsed["current"]["whole"]["overTarget"], 1);
+  EXPECT_NEAR(parsed["current"]["whole"]["energyAboveTargetKwh"].get<double>(), 2.0, 1e-9);
+  EXPECT_TRUE(parsed["yearBefore"]["whole"]["peakKw"].is_null());
+
+  std::vector<std::string> csv = analyze;
+  csv.insert(csv.end(), {"--format", "csv"});
+  ASSERT_EQ(cli.run(csv), 0) << cli.output();
+  EXPECT_NE(cli.output().find(utf8ToCp932("1,2024/04/05,金,13:00～13:30,24.0,21.5,,120.0\r\n")),
+            std::string::npos);
+
+  EXPECT_EQ(cli.run({"analyze", "--device", "12", "--date", "April"}), 2);
+  EXPECT_EQ(cli.run({"analyze", "--device", "555", "--date", "2024-04"}), 1);
 }
 
 }  // namespace
