@@ -18,6 +18,7 @@
 #include "app/view_sheet.h"
 #include "comm/port_scan.h"
 #include "data/report_defaults.h"
+#include "data/root_settings.h"
 #include "data/text.h"
 #include "data/vct_change.h"
 #include "dialogs/about_box.h"
@@ -219,15 +220,21 @@ void CMainFrame::onReportEntry() {
   auto [period, date] = GetSelection();
   const int position = app_.history.monthPosition(date);
   if (period != Period::Month || position < 0) return;
+  const int32_t device = app_.history.device.deviceId;
+  const std::optional<double> targetKw = RootSettings::load(app_.location.root()).targetKw(device);
   CInputRep dialog(app_.history.monthAt(position).report, QString::fromStdString(app_.settings.corpName),
                    QString::fromStdString(app_.settings.inputTitle1),
-                   yearPeakKw(summarizeYear(app_.history, date, app_.historyEnv())), this);
+                   yearPeakKw(summarizeYear(app_.history, date, app_.historyEnv())), targetKw, this);
   if (dialog.exec() != QDialog::Accepted) return;
   ReportInfo entered = dialog.report();
   entered.entered = 1;
-  rememberEnteredReport(entered, app_.history.device.deviceId, app_.registry);
+  rememberEnteredReport(entered, device, app_.registry);
   // The master first, then the month: the order in which every program takes the locks.
   if (app_.location.isOwn()) app_.registry.saveOrReload(app_.location.root(), app_.storage);
+  if (dialog.targetKw() != targetKw) {
+    const auto keepTarget = [&](RootSettings& settings) { settings.setTargetKw(device, dialog.targetKw()); };
+    updateRootSettings(app_.location.root(), keepTarget, app_.storage);
+  }
   app_.history.changeStoredMonth(date, app_.historyEnv(),
                                  [&](MonthRecord& month) { month.report = entered; });
   ApplySelection(false, false);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/root_settings.h"
 #include "ui/gui_reporter.h"
 #include "ui/input_label.h"
 
@@ -29,8 +30,8 @@ struct Check {
 }  // namespace
 
 CInputRep::CInputRep(const ReportInfo& report, const QString& corpName, const QString& officeLabel,
-                     std::optional<double> yearPeakKw, QWidget* parent)
-    : QDialog(parent), report_(report) {
+                     std::optional<double> yearPeakKw, std::optional<double> targetKw, QWidget* parent)
+    : QDialog(parent), report_(report), targetKw_(targetKw) {
   setObjectName("id150");
   setWindowTitle("報告書");
   auto* layout = new QVBoxLayout(this);
@@ -71,6 +72,10 @@ CInputRep::CInputRep(const ReportInfo& report, const QString& corpName, const QS
   connect(fromData_, &QPushButton::clicked, demand, [demand, peak] { demand->setText(peak); });
   demandRow->addWidget(fromData_);
   form->addRow(inputLabel("３０分ﾃﾞﾏﾝﾄﾞ値[kW](&D)：", demand, this), demandRow);
+  // Not part of the report: the analysis measures the demand against it.
+  target_ = new QLineEdit(targetKw ? QString::fromStdString(demandKwText(*targetKw)) : QString(), this);
+  target_->setPlaceholderText("未設定");
+  form->addRow(inputLabel("目標デマンド[kW](&G)：", target_, this), target_);
   layout->addLayout(form);
   notes_ = new QPlainTextEdit(this);
   notes_->setObjectName("notes");
@@ -135,6 +140,17 @@ void CInputRep::accept() {
       return;
     }
   }
+  std::optional<double> target;
+  if (!target_->text().trimmed().isEmpty()) {
+    target = parseDemandKw(target_->text().toStdString());
+    if (!target) {
+      QMessageBox::warning(this, kMessageTitle,
+                           QStringLiteral("目標デマンドには 0 より大きい数値を入力してください。"));
+      target_->setFocus();
+      target_->selectAll();
+      return;
+    }
+  }
   if (notes_->toPlainText().size() > kMaxNotesChars) {
     QMessageBox::warning(this, kMessageTitle,
                          QStringLiteral("%1 文字以内で入力してください。").arg(kMaxNotesChars));
@@ -154,6 +170,7 @@ void CInputRep::accept() {
   report_.demandKw = numbers[10];
   // Line ends as the stored files have always held them.
   report_.notes = notes_->toPlainText().replace("\n", "\r\n").toStdString();
+  targetKw_ = target;
   QDialog::accept();
 }
 

@@ -23,13 +23,18 @@ class CInputRep : public QDialog {
 
   // corpName and officeLabel come from the report label file. yearPeakKw is the highest
   // demand of the month and the eleven before it as stored, offered for the 30-minute
-  // demand field (nothing when those months hold no readings).
+  // demand field (nothing when those months hold no readings). targetKw is the device's
+  // target demand, which the root's own settings keep (nothing: none).
   CInputRep(const ReportInfo& report, const QString& corpName, const QString& officeLabel,
-            std::optional<double> yearPeakKw = std::nullopt, QWidget* parent = nullptr);
+            std::optional<double> yearPeakKw = std::nullopt, std::optional<double> targetKw = std::nullopt,
+            QWidget* parent = nullptr);
 
   // The fields as entered (after OK); the entered flag is the caller's to set.
   const ReportInfo& report() const { return report_; }
+  // The target as entered (after OK); nothing when the field was left empty.
+  std::optional<double> targetKw() const { return targetKw_; }
   QLineEdit& field(int index) const;  // in the order of the form, year first
+  QLineEdit& targetField() const { return *target_; }
   QPlainTextEdit& notes() const { return *notes_; }
   QPushButton& fromDataButton() const { return *fromData_; }
 
@@ -37,7 +42,9 @@ class CInputRep : public QDialog {
 
  private:
   ReportInfo report_;
+  std::optional<double> targetKw_;
   std::vector<QLineEdit*> fields_;
+  QLineEdit* target_;
   QPlainTextEdit* notes_;
   QPushButton* fromData_;
 };

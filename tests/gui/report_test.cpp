@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include "data/root_settings.h"
 #include "data/text.h"
 #include "dialogs/input_rep.h"
 #include "dialogs/set_line_attr.h"
@@ -118,6 +119,33 @@ TEST_F(ReportTest, ReportEntryIsStoredAndShownAndCapacitiesAreTruncated) {
   app.history.monthAt(0).report.totalTransformerKva = 1500.9;
   frame->ApplySelection(false, false);
   EXPECT_EQ(doc.report().grid("equipment").text(1, 0), "総変圧器容量 1500[kVA]") << "truncated, not rounded";
+}
+
+TEST_F(ReportTest, TheTargetDemandIsEnteredBesideTheReport) {
+  frame->action(cmd::kReport)->trigger();
+  const auto enter = [&](const char* target, std::string* shown) {
+    ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+      auto* dialog = qobject_cast<CInputRep*>(modal);
+      if (!dialog) return false;
+      *shown = dialog->targetField().text().toStdString();
+      const char* texts[] = {"2024",   "5",    "1",   "本社", "K-123", "山田工業株式会社",
+                             "製造業", "1500", "500", "1000", "250"};
+      for (int i = 0; i < 11; ++i) dialog->field(i).setText(texts[i]);
+      dialog->targetField().setText(target);
+      dialog->accept();
+      return true;
+    });
+    frame->action(cmd::kReportEntry)->trigger();
+    ASSERT_TRUE(driver.done());
+  };
+  std::string shown;
+  enter("150.5", &shown);
+  EXPECT_EQ(shown, "") << "none yet";
+  EXPECT_EQ(RootSettings::load(app.location.root()).targetKw(12), 150.5);
+  enter("", &shown);
+  EXPECT_EQ(shown, "150.5");
+  EXPECT_EQ(RootSettings::load(app.location.root()).targetKw(12), std::nullopt);
 }
 
 TEST_F(ReportTest, NotesPrintTheirFirstFiveLinesOnly) {
