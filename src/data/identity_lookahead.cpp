@@ -1,5 +1,7 @@
 #include "data/identity_lookahead.h"
 
+#include <algorithm>
+
 #include "data/text.h"
 
 namespace pelnor {
@@ -57,8 +59,10 @@ void IdentityLookahead::lookUpRun(std::size_t run, Slot& slot) const {
   for (std::size_t i = 0; i < kRun && first + i < requests_.size(); ++i) slot.looks[i] = lookUp(first + i);
 }
 
+std::size_t IdentityLookahead::runCount() const { return (requests_.size() + kRun - 1) / kRun; }
+
 void IdentityLookahead::work() {
-  const std::size_t runs = (requests_.size() + kRun - 1) / kRun;
+  const std::size_t runs = runCount();
   std::unique_lock lock(mutex_);
   while (true) {
     roomMade_.wait(lock, [&] { return stop_ || nextRun_ >= runs || nextRun_ < readingRun_ + kRunsAhead; });
@@ -86,16 +90,20 @@ IdentityLookahead::Look IdentityLookahead::at(std::size_t place) {
   }
   Slot& slot = slots_[run % kRunsAhead];
   while (slot.run != run) {
-    if (nextRun_ <= run) {
-      // The worker has not come to it: looked up here, and the worker goes on after it.
-      nextRun_ = run + 1;
+    // While the worker is on this run, the reader looks up the next one nobody has taken:
+    // the two threads look up side by side instead of one waiting for the other.
+    const std::size_t next = nextRun_;
+    if (next <= run || (next < runCount() && next < readingRun_ + kRunsAhead)) {
+      const std::size_t taken = std::max(next, run);
+      nextRun_ = taken + 1;
+      Slot& into = slots_[taken % kRunsAhead];
       lock.unlock();
-      lookUpRun(run, slot);
+      lookUpRun(taken, into);
       lock.lock();
-      slot.run = run;
-      break;
+      into.run = taken;
+      continue;
     }
-    lookedUp_.wait(lock);  // the worker is on it
+    lookedUp_.wait(lock);  // the worker is on it, and nothing else is left to take
   }
   return slot.looks[place % kRun];
 }

@@ -62,6 +62,7 @@ class IdentityLookahead {
     std::array<Look, kRun> looks;
   };
 
+  std::size_t runCount() const;
   Look lookUp(std::size_t place) const;
   void lookUpRun(std::size_t run, Slot& slot) const;
   void work();
