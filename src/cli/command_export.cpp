@@ -7,11 +7,39 @@
 #include "cli/commands.h"
 #include "cli/output_target.h"
 #include "data/data_copy.h"
+#include "data/heat_map.h"
 #include "data/path_text.h"
 #include "data/text.h"
 #include "data/text_export.h"
 
 namespace pelnor::cli {
+
+namespace {
+
+// A device's CSV where the options send it: into the folder under fileName, to the
+// standard output, or into the file named.
+bool writeDeviceCsv(const OutputPlace& place, const std::string& fileName, const std::string& bytes,
+                    const StorageContext& storage) {
+  if (place.folder) return writeCsvBytes(*place.folder / pathFromText(fileName), bytes, storage);
+  if (isStandardStream(place.file)) return writeOutput(place.file, bytes, storage, "export-csv");
+  return writeCsvBytes(pathFromText(place.file), bytes, storage);
+}
+
+// The heat map of each device, its months read one at a time.
+int exportHeatMaps(CliEnvironment& env, const ChosenDevices& devices, const DateArg& date,
+                   const OutputPlace& place) {
+  for (int32_t id : devices.ids) {
+    DeviceHistory history;
+    history.resetForDevice(id, devices.registry);
+    const HeatMap map = heatMapOf(history, date.period, date.date, env.historyEnv(devices.registry));
+    if (!writeDeviceCsv(place, heatMapCsvFileName(id, date.period, date.date),
+                        cp932Lines(heatMapCsvText(map)), env.storage))
+      return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int runExportCsv(const ExportCsvOptions& options) {
   CliEnvironment env(options.common);
@@ -22,6 +50,7 @@ int runExportCsv(const ExportCsvOptions& options) {
   std::optional<OutputPlace> place =
       outputPlace(*devices, OutputChoice{"--out", options.out, "--out-dir", options.outDir}, "export-csv");
   if (!place) return kUsageError;
+  if (options.view == "analysis") return exportHeatMaps(env, *devices, *date, *place);
   // One device at a time: its months read, its file written, its months let go.
   for (int32_t id : devices->ids) {
     const HistoryEnv historyEnv = env.historyEnv(devices->registry);
@@ -30,16 +59,9 @@ int runExportCsv(const ExportCsvOptions& options) {
     if (date->period == Period::Year) year = summarizeYear(history, date->date, historyEnv);
     const CsvRequest request{date->period, date->date, options.withDays && date->period == Period::Month,
                              env.settings.pulseConstant, &year};
-    bool written = false;
-    if (place->folder) {
-      written = writeCsv(*place->folder / pathFromText(csvFileName(id, date->period, date->date)), history,
-                         request, env.storage);
-    } else if (isStandardStream(place->file)) {
-      written = writeOutput(place->file, csvBytes(history, request), env.storage, "export-csv");
-    } else {
-      written = writeCsv(pathFromText(place->file), history, request, env.storage);
-    }
-    if (!written) return 1;
+    if (!writeDeviceCsv(*place, csvFileName(id, date->period, date->date), csvBytes(history, request),
+                        env.storage))
+      return 1;
   }
   return 0;
 }

@@ -216,6 +216,12 @@ void addExportCsv(CLI::App& app, ExportCsvOptions& o) {
   addDate(c, o.date);
   addPeriodKind(c, o.kind);
   c.add_flag("--with-days", o.withDays, "for a month, add the table of each of its days");
+  c.add_option("--view", o.view,
+               "the table's values, or the analysis' heat map: the demand [kW] of every half hour, a line "
+               "per day of the month or year (a day: its month) and a column per half hour")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"table", "analysis"}))
+      ->type_name("table|analysis");
   addOutOrFolder(c, "--out", o.out, "the file to write", "--out-dir", o.outDir,
                  "instead of --out: the folder that takes a file per device, named as the window names "
                  "its CSV files (needed with --devices)");

@@ -97,6 +97,7 @@ struct ExportCsvOptions {
   std::string date;
   std::string kind;
   bool withDays = false;
+  std::string view = "table";  // or "analysis": the half hours' demand as days × 48
   std::string out;
   std::string outDir;  // a file per device, named as the window names its exports
 };

@@ -107,6 +107,22 @@ TEST_F(CliTargetTest, AnalyzeAMonthAgainstTheTarget) {
   EXPECT_NE(cli.output().find(utf8ToCp932("1,2024/04/05,金,13:00～13:30,24.0,21.5,,120.0\r\n")),
             std::string::npos);
 
+  // The heat map's values as CSV.
+  ASSERT_EQ(
+      cli.run({"export-csv", "--device", "12", "--date", "2024-04", "--view", "analysis", "--out", "-"}), 0);
+  const std::string heatMap = cli.output();
+  EXPECT_EQ(heatMap.substr(0, heatMap.find('\n') + 1),
+            utf8ToCp932("日付") +
+                ",00:00,00:30,01:00,01:30,02:00,02:30,03:00,03:30,04:00,04:30,05:00,05:30,06:00,"
+                "06:30,07:00,07:30,08:00,08:30,09:00,09:30,10:00,10:30,11:00,11:30,12:00,12:30,13:00,13:30,"
+                "14:00,14:30,"
+                "15:00,15:30,16:00,16:30,17:00,17:30,18:00,18:30,19:00,19:30,20:00,20:30,21:00,21:30,22:00,"
+                "22:30,23:00,"
+                "23:30\r\n");
+  EXPECT_NE(
+      heatMap.find("\r\n2024/04/05" + std::string(27, ',') + "24.0,12.0" + std::string(20, ',') + "\r\n"),
+      std::string::npos);
+
   EXPECT_EQ(cli.run({"analyze", "--device", "12", "--date", "April"}), 2);
   EXPECT_EQ(cli.run({"analyze", "--device", "555", "--date", "2024-04"}), 1);
 }

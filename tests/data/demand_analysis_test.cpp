@@ -143,7 +143,7 @@ TEST(DemandAnalysisTest, FromAggregatedReadings) {
   const double high = month.days[4].slots[26].demandKw;
   const double low = month.days[4].slots[27].demandKw;
   ASSERT_GT(high, low);
-  const DemandAnalysis a = analyzeMonth(month, {.targetKw = low});
+  const DemandAnalysis a = analyzeMonth(month, {.targetKw = low, .contractKw = std::nullopt});
   EXPECT_EQ(a.whole.readings, 2);
   EXPECT_EQ(a.whole.overTarget, 1);
   EXPECT_DOUBLE_EQ(a.whole.energyAboveTargetKwh, (high - low) / 2);
