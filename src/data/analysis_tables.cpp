@@ -6,8 +6,6 @@ namespace pelnor {
 
 namespace {
 
-constexpr const char* kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
-
 std::string oneDecimal(double value) { return formatText("%.1f", value); }
 std::string oneDecimal(const std::optional<double>& value) {
   return value ? oneDecimal(*value) : std::string();
@@ -107,7 +105,5 @@ std::string halfHourSpanText(const DateTime& start) {
   const int end = f.hour * 60 + f.minute + 30;
   return formatText("%02d:%02d～%02d:%02d", f.hour, f.minute, end / 60, end % 60);
 }
-
-const char* weekdayText(const DateTime& date) { return kWeekdays[date.fields().dayOfWeek]; }
 
 }  // namespace pelnor

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/period_analysis.h"
+#include "data/weekday.h"
 
 namespace pelnor {
 
@@ -22,7 +23,5 @@ std::vector<AnalysisTable> analysisTables(const PeriodAnalysis& analysis);
 
 // "HH:MM～HH:MM" of the half hour that starts at start; the last one ends "24:00".
 std::string halfHourSpanText(const DateTime& start);
-// "日" … "土".
-const char* weekdayText(const DateTime& date);
 
 }  // namespace pelnor

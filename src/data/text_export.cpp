@@ -7,6 +7,7 @@
 #include "data/export_file.h"
 #include "data/system.h"
 #include "data/text.h"
+#include "data/weekday.h"
 
 namespace pelnor {
 
@@ -16,7 +17,6 @@ constexpr const char* kCsvModule = ".\\D_CsvOut";
 constexpr int kCsvLine = 282;
 constexpr const char* kRawModule = ".\\D_CsvOutVal";
 constexpr int kRawLine = 85;
-const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
 
 const MonthRecord& loadedMonth(const DeviceHistory& history, const DateTime& date) {
   const int position = history.monthPosition(date);
@@ -66,7 +66,7 @@ void monthTable(std::string& out, const MonthRecord& month, const DateTime& firs
   for (int d = 1; d <= daysInMonth(f.year, f.month); ++d) {
     const DateTime date = DateTime::fromFields(f.year, f.month, d);
     const SlotStats& s = month.days[static_cast<std::size_t>(d - 1)].dayStats;
-    out += formatText("%02d/%02d, %s", f.month, d, kWeekdays[date.fields().dayOfWeek]);
+    out += formatText("%02d/%02d, %s", f.month, d, weekdayText(date));
     out += s.sum.valid ? formatText(", %ld", static_cast<long>(s.sum.pulses)) : ", ";
     out += s.max.valid ? number(s.max.demandKw) : ", ";
     out += s.sum.valid ? number(s.sum.energyKwh) : ", ";

@@ -6,6 +6,7 @@
 #include "data/aggregation.h"
 #include "data/clamp_to_integer.h"
 #include "data/text.h"
+#include "data/weekday.h"
 #include "views/fonts.h"
 
 namespace pelnor {
@@ -17,7 +18,6 @@ QString value(const SlotValue& v, double SlotValue::*column) {
   return v.valid ? q(formatText("%.0lf", v.*column)) : QString();
 }
 
-const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
 const AxisScale kTemperatureScale{7, -10, 10};
 constexpr int kSmallest = 299;
 
@@ -39,7 +39,7 @@ void table(CCellGrid& grid, std::initializer_list<std::pair<const char*, QString
 QString dayChartTitle(const DateTime& date, bool found, const char* which) {
   if (!found) return q(formatText("--日 %sﾃﾞﾏﾝﾄﾞ記録日の日負荷曲線", which));
   const CalendarFields f = date.fields();
-  return q(formatText("%d日(%s) %sﾃﾞﾏﾝﾄﾞ記録日の日負荷曲線", f.day, kWeekdays[f.dayOfWeek], which));
+  return q(formatText("%d日(%s) %sﾃﾞﾏﾝﾄﾞ記録日の日負荷曲線", f.day, weekdayText(f.dayOfWeek), which));
 }
 
 }  // namespace

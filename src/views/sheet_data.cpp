@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/text.h"
+#include "data/weekday.h"
 
 namespace pelnor {
 
@@ -23,7 +24,6 @@ void setEqualRows(CCellGrid& grid) {
 }
 
 constexpr int kBodyToHeadingLimit = 2;  // on screen, the body's font to the heading's
-const char* const kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
 
 // The year table's seven columns, the same in heading, body and totals.
 void setYearColumns(CCellGrid& grid) { grid.setColumnWidths({9, 14, 15, 14, 16, 11, 21}); }
@@ -158,7 +158,7 @@ void CSheetData::buildMonth(const MonthRecord& month) {
   for (int d = 0; d < days; ++d) {
     const DateTime date = DateTime::fromFields(f.year, f.month, d + 1);
     body_.setText(0, d, q(formatText("%02d/%02d", f.month, d + 1)));
-    if (date.isValid()) body_.setText(1, d, kWeekdays[date.fields().dayOfWeek]);
+    if (date.isValid()) body_.setText(1, d, weekdayText(date));
     const SlotStats& s = month.days[static_cast<std::size_t>(d)].dayStats;
     if (s.sum.valid) {
       body_.setText(2, d, integer(s.sum.pulses));
