@@ -104,9 +104,11 @@ void BM_PrintToPdf(benchmark::State& state) {
   AppContext app(dir.path());
   app.registry.load(dir.path(), app.storage);
   app.history.loadPastMonths(12, lastBenchMonth(), 12, app.historyEnv());
-  const PrintRange range =
-      report ? PrintRange{Period::Month, DateTime::fromFields(2024, 1, 1), lastBenchMonth(), true}
-             : PrintRange{Period::Day, lastBenchMonth(), DateTime::fromFields(2024, 12, 31), false};
+  const PrintRange range = report
+                               ? PrintRange{Period::Month, DateTime::fromFields(2024, 1, 1), lastBenchMonth(),
+                                            PrintedPages::Report}
+                               : PrintRange{Period::Day, lastBenchMonth(), DateTime::fromFields(2024, 12, 31),
+                                            PrintedPages::TableAndGraph};
   for (auto _ : state) {
     QPdfWriter writer(QString::fromStdString((dir / "pages.pdf").string()));
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -131,7 +133,7 @@ void BM_BatchReportPdf(benchmark::State& state) {
   app.registry.load(dir.path(), app.storage);
   std::vector<int32_t> ids;
   for (int i = 0; i < app.registry.count(); ++i) ids.push_back(app.registry.deviceAt(i).deviceId);
-  const PrintRange range{Period::Month, lastBenchMonth(), lastBenchMonth(), true};
+  const PrintRange range{Period::Month, lastBenchMonth(), lastBenchMonth(), PrintedPages::Report};
   for (auto _ : state) {
     QFile file(QString::fromStdString((dir / "month-end.pdf").string()));
     file.open(QIODevice::WriteOnly);

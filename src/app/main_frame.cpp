@@ -12,6 +12,7 @@
 
 #include "app/frame_switch_wnd.h"
 #include "app/pelnor_doc.h"
+#include "app/view_analysis.h"
 #include "app/view_graph.h"
 #include "app/view_overview.h"
 #include "app/view_report.h"
@@ -64,6 +65,8 @@ CMainFrame::CMainFrame(AppContext& app, CPelnorDoc& doc) : app_(app), doc_(doc) 
             return new CViewReport(doc_);
           case ViewKind::Overview:
             return makeOverview();
+          case ViewKind::Analysis:
+            return new CViewAnalysis(doc_);
         }
         return nullptr;
       },
@@ -130,7 +133,7 @@ void CMainFrame::updateCommandStates() {
   // The overview prints and exports its list, and pages through months.
   const bool printable = hasData || overviewShown;
   auto set = [this](int id, bool enabled) { action(id)->setEnabled(enabled); };
-  for (int id : {cmd::kSheet, cmd::kGraph}) set(id, hasData);
+  for (int id : {cmd::kSheet, cmd::kGraph, cmd::kAnalysis}) set(id, hasData);
   for (int id : {cmd::kRawExport, cmd::kVctChange}) set(id, hasData && !overviewShown);
   for (int id : {cmd::kCsvExport, cmd::kPrint, cmd::kPreviousDate, cmd::kNextDate}) set(id, printable);
   for (int id : {cmd::kDataCopy, cmd::kDeviceSettings, cmd::kCollect, cmd::kReadFile}) set(id, own);
@@ -141,6 +144,7 @@ void CMainFrame::updateCommandStates() {
   action(cmd::kSheet)->setChecked(kind == ViewKind::Sheet);
   action(cmd::kGraph)->setChecked(kind == ViewKind::Graph);
   action(cmd::kReport)->setChecked(kind == ViewKind::Report);
+  action(cmd::kAnalysis)->setChecked(kind == ViewKind::Analysis);
   action(cmd::kOverview)->setChecked(overviewShown);
   action(cmd::kToolBar)->setChecked(toolBar_->isVisible() || !isVisible());
   action(cmd::kStatusBar)->setChecked(statusBar()->isVisible() || !isVisible());
@@ -154,8 +158,10 @@ void CMainFrame::followHasData() {
 }
 
 void CMainFrame::enableScaleSelector() {
-  periodBar_->setScaleEnabled(doc_.viewKind() != ViewKind::Sheet && !overviewInFront() &&
-                              !app_.history.months.empty() && GetSelection().first != Period::Year);
+  // The table has no scale, and the analysis colours by a scale of its own.
+  const bool scaled = doc_.viewKind() != ViewKind::Sheet && doc_.viewKind() != ViewKind::Analysis;
+  periodBar_->setScaleEnabled(scaled && !overviewInFront() && !app_.history.months.empty() &&
+                              GetSelection().first != Period::Year);
 }
 
 void CMainFrame::refuseWithoutDevices(const std::function<void()>& then) {
@@ -295,9 +301,14 @@ void CMainFrame::onPrint(bool preview) {
   DateTime first, last;
   if (!app_.history.firstAndLast(first, last)) return;
   auto [period, date] = GetSelection();
+  const bool analysis = doc_.viewKind() == ViewKind::Analysis;
+  if (analysis && period == Period::Day) period = Period::Month;  // a day is analysed as its month
   CInputDataSpan span(period, first, last, date, doc_.viewKind() == ViewKind::Report, app_.reporter, this);
   if (span.exec() != QDialog::Accepted) return;
-  const PrintRange range{period, span.startDate(), span.endDate(), span.report()};
+  const PrintedPages pages = analysis        ? PrintedPages::Analysis
+                             : span.report() ? PrintedPages::Report
+                                             : PrintedPages::TableAndGraph;
+  const PrintRange range{period, span.startDate(), span.endDate(), pages};
   const int savedEnergyScale = doc_.display().energyScale;
   const PageSource source{app_.history, app_.historyEnv(), app_.settings};
   if (preview) {

@@ -63,6 +63,9 @@ void CMainFrame::buildActions() {
   makeAction(cmd::kGraph, "グラフ(&T)", "グラフ", "グラフ")->setCheckable(true);
   makeAction(cmd::kReport, "月次報告書(&H)", "報告書", "報告書")->setCheckable(true);
   makeAction(cmd::kReportEntry, "月次報告書記入(&I)...", "報告記入", "報告記入");
+  makeAction(cmd::kAnalysis, "分析(&A)", "上位ピーク・ヒートマップ・前年比で月や年の最大デマンドを分析します",
+             "分析")
+      ->setCheckable(true);
   makeAction(cmd::kOverview, "機器一覧(&L)", "全機器の月の状況を一覧します", "機器一覧")->setCheckable(true);
   makeAction(cmd::kRefresh, "最新の情報に更新(&R)", "他のプログラムが保存したデータを読み直します",
              "最新の情報に更新")
@@ -112,6 +115,7 @@ void CMainFrame::buildActions() {
   connect(action(cmd::kDeviceSettings), &QAction::triggered, this, &CMainFrame::onDeviceSettings);
   connect(action(cmd::kReport), &QAction::triggered, this, [this] { onViewCommand(ViewKind::Report); });
   connect(action(cmd::kOverview), &QAction::triggered, this, [this] { onViewCommand(ViewKind::Overview); });
+  connect(action(cmd::kAnalysis), &QAction::triggered, this, [this] { onViewCommand(ViewKind::Analysis); });
   connect(action(cmd::kRefresh), &QAction::triggered, this, &CMainFrame::onRefresh);
   connect(action(cmd::kBatchReport), &QAction::triggered, this, &CMainFrame::printReportsOfSelection);
   connect(action(cmd::kReportEntry), &QAction::triggered, this, &CMainFrame::onReportEntry);
@@ -149,7 +153,8 @@ void CMainFrame::buildMenus() {
   data->addAction(action(cmd::kVctChange));
   QMenu* view = menuBar()->addMenu("表示(&V)");
   view->addAction(action(cmd::kOverview));
-  for (int id : {cmd::kSheet, cmd::kGraph, cmd::kReport, cmd::kReportEntry}) view->addAction(action(id));
+  for (int id : {cmd::kSheet, cmd::kGraph, cmd::kReport, cmd::kReportEntry, cmd::kAnalysis})
+    view->addAction(action(id));
   view->addSeparator();
   view->addAction(action(cmd::kRefresh));
   view->addSeparator();
@@ -172,9 +177,22 @@ void CMainFrame::buildToolBars() {
   toolBar_->setMovable(false);
   toolBar_->setFloatable(false);
   setContextMenuPolicy(Qt::PreventContextMenu);
-  const int order[] = {cmd::kCsvExport, cmd::kPrint,  0,           cmd::kDeviceSettings, 0,
-                       cmd::kCollect,   cmd::kPastData, 0,          cmd::kOverview,       cmd::kSheet,
-                       cmd::kGraph,     0,            cmd::kReport, cmd::kReportEntry,    0,
+  const int order[] = {cmd::kCsvExport,
+                       cmd::kPrint,
+                       0,
+                       cmd::kDeviceSettings,
+                       0,
+                       cmd::kCollect,
+                       cmd::kPastData,
+                       0,
+                       cmd::kOverview,
+                       cmd::kSheet,
+                       cmd::kGraph,
+                       0,
+                       cmd::kReport,
+                       cmd::kReportEntry,
+                       cmd::kAnalysis,
+                       0,
                        cmd::kAbout};
   for (int id : order) {
     if (id == 0) {

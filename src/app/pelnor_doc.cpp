@@ -40,6 +40,7 @@ QString CPelnorDoc::description() const {
 void CPelnorDoc::setViewKind(ViewKind kind) {
   if (kind == contents_.display.viewKind) return;
   contents_.display.viewKind = kind;
+  if (kind == ViewKind::Analysis) contents_.buildAnalysis(app_.history, app_.historyEnv());
   Q_EMIT viewKindChanged(kind);
 }
 

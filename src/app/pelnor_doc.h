@@ -41,6 +41,7 @@ class CPelnorDoc : public QObject {
   CSheetData& sheet() { return contents_.sheet; }
   CGraphData& graph() { return contents_.graph; }
   CReportData& report() { return contents_.report; }
+  CAnalysisData& analysis() { return contents_.analysis; }
   ViewContents& contents() { return contents_; }
   AxisScale demandAxis() const;
   AxisScale energyAxis() const;

@@ -275,16 +275,16 @@ void addTarget(CLI::App& app, TargetOptions& o) {
 }
 
 void addRender(CLI::App& app, RenderOptions& o) {
-  CLI::App& c =
-      addCommand(app, "render", "paint the sheet, graph or report of a day, a month or a year into a PNG");
+  CLI::App& c = addCommand(
+      app, "render", "paint the sheet, graph, report or analysis of a day, a month or a year into a PNG");
   addCommon(c, o.common);
   addDeviceChoice(c, o.devices);
   addDate(c, o.date);
   addPeriodKind(c, o.kind);
   c.add_option("--view", o.view, "the view to paint")
       ->required()
-      ->check(CLI::IsMember({"sheet", "graph", "report"}))
-      ->type_name("sheet|graph|report");
+      ->check(CLI::IsMember({"sheet", "graph", "report", "analysis"}))
+      ->type_name("sheet|graph|report|analysis");
   c.add_option("--size", o.size, "the picture's size in pixels")->capture_default_str()->type_name("WxH");
   addOutOrFolder(c, "--out", o.out, "the PNG file to write", "--out-dir", o.outDir,
                  "instead of --out: the folder that takes a PNG per device, named by device ID, customer "
@@ -301,7 +301,14 @@ void addPrint(CLI::App& app, PrintOptions& o) {
       ->type_name("day|month|year");
   c.add_option("--from", o.from, "the first day or month")->required()->type_name("DATE");
   c.add_option("--to", o.to, "the last day or month")->required()->type_name("DATE");
-  c.add_flag("--report", o.report, "monthly pages as the report (with --kind month)");
+  c.add_flag("--report", o.report,
+             "monthly pages as the report (with --kind month); the same as --view report");
+  c.add_option("--view", o.view,
+               "what a page shows: the table above the graph, the report (with --kind month), or the "
+               "analysis (a page per month or year; days print their months)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"graph", "report", "analysis"}))
+      ->type_name("graph|report|analysis");
   addOutOrFolder(c, "--pdf", o.pdf, "the PDF file to write, with --devices every device's pages in ID order",
                  "--pdf-dir", o.pdfDir,
                  "instead of --pdf: the folder that takes a PDF per device, named by device ID, customer name "

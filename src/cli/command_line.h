@@ -150,6 +150,7 @@ struct PrintOptions {
   std::string from;
   std::string to;
   bool report = false;
+  std::string view = "graph";
   std::string pdf;     // one document, the devices in ID order
   std::string pdfDir;  // a document per device, named by its ID, customer and period
 };

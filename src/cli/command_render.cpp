@@ -65,13 +65,15 @@ int runRender(const RenderOptions& options) {
   const DateTime date = when->date;
   int width = 0, height = 0;
   char tail = 0;
-  const std::pair<const char*, ViewKind> views[] = {
-      {"sheet", ViewKind::Sheet}, {"graph", ViewKind::Graph}, {"report", ViewKind::Report}};
+  const std::pair<const char*, ViewKind> views[] = {{"sheet", ViewKind::Sheet},
+                                                    {"graph", ViewKind::Graph},
+                                                    {"report", ViewKind::Report},
+                                                    {"analysis", ViewKind::Analysis}};
   std::optional<ViewKind> view;
   for (const auto& [name, kind] : views) {
     if (options.view == name) view = kind;
   }
-  if (!view) return refuse("--view is sheet, graph or report");
+  if (!view) return refuse("--view is sheet, graph, report or analysis");
   if (std::sscanf(options.size.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 1 || height < 1 ||
       width > 20000 || height > 20000) {
     return refuse("--size is WIDTHxHEIGHT");
@@ -109,8 +111,16 @@ int runPrint(const PrintOptions& options) {
   auto end = dateArg(options.to);
   if (!start || !end) return usageError("print", "--from and --to are dates YYYY-MM-DD (or YYYY-MM)");
   // The command line lets only day, month and year through.
-  const Period period = periodOfKind(options.kind).value_or(Period::Month);
-  PrintRange range{period, start->date, end->date, options.report && period == Period::Month};
+  Period period = periodOfKind(options.kind).value_or(Period::Month);
+  if (options.report && options.view != "graph" && options.view != "report")
+    return usageError("print", "--report and --view " + options.view + " ask for different pages");
+  PrintedPages shown = PrintedPages::TableAndGraph;
+  if ((options.report || options.view == "report") && period == Period::Month) shown = PrintedPages::Report;
+  if (options.view == "analysis") {
+    shown = PrintedPages::Analysis;
+    if (period == Period::Day) period = Period::Month;  // a day is analysed as its month
+  }
+  const PrintRange range{period, start->date, end->date, shown};
   if (pageCount(range) <= 0) return usageError("print", "--from must not be after --to");
   std::optional<ChosenDevices> devices = chooseDevices(env, options.devices, "print");
   if (!devices) return kUsageError;

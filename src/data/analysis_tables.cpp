@@ -1,5 +1,7 @@
 #include "data/analysis_tables.h"
 
+#include <algorithm>
+
 #include "data/text.h"
 
 namespace pelnor {
@@ -66,6 +68,11 @@ AnalysisTable countsTable(const PeriodAnalysis& a) {
   return t;
 }
 
+int daysWithReadings(const DemandAnalysis& a) {
+  return static_cast<int>(std::count_if(a.days.begin(), a.days.end(),
+                                        [](const DemandFigures& day) { return day.hasReadings(); }));
+}
+
 AnalysisTable yearBeforeTable(const PeriodAnalysis& a) {
   AnalysisTable t{"前年比", {"項目", "今期", "前年同期", "増減[%]"}, {false, true, true, true}, {}};
   const DemandFigures& now = a.current.whole;
@@ -75,10 +82,13 @@ AnalysisTable yearBeforeTable(const PeriodAnalysis& a) {
     const CalendarFields t = f.peakTime.fields();
     return formatText("%02d/%02d %02d:%02d", t.month, t.day, t.hour, t.minute);
   };
-  const auto row = [&](const char* name, const auto& value, const auto& number) {
-    const std::string change = now.hasReadings() && before.hasReadings()
-                                   ? oneDecimal(changePercent(number(now), number(before)))
-                                   : std::string();
+  // A sum such as the energy compares only over as many days with readings on both sides: a
+  // year before that holds one month of readings would make any year look ten times larger.
+  const int daysNow = daysWithReadings(a.current), daysBefore = daysWithReadings(a.yearBefore);
+  const auto row = [&](const char* name, const auto& value, const auto& number, bool sum = false) {
+    const bool comparable = now.hasReadings() && before.hasReadings() && (!sum || daysNow == daysBefore);
+    const std::string change =
+        comparable ? oneDecimal(changePercent(number(now), number(before))) : std::string();
     t.rows.push_back(
         {name, now.hasReadings() ? value(now) : "", before.hasReadings() ? value(before) : "", change});
   };
@@ -89,8 +99,9 @@ AnalysisTable yearBeforeTable(const PeriodAnalysis& a) {
       "最大デマンド[kW]", [&](const DemandFigures& f) { return oneDecimal(f.peakKw); }, peak);
   t.rows.push_back({"発生日時", peakTime(now), peakTime(before), ""});
   row(
-      "使用電力量[kWh]", [&](const DemandFigures& f) { return oneDecimal(f.energyKwh); }, energy);
+      "使用電力量[kWh]", [&](const DemandFigures& f) { return oneDecimal(f.energyKwh); }, energy, true);
   row("負荷率[%]", loadFactorText, loadFactor);
+  t.rows.push_back({"収録日数[日]", std::to_string(daysNow), std::to_string(daysBefore), ""});
   return t;
 }
 

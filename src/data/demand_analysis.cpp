@@ -104,7 +104,7 @@ struct DemandAnalyzer::State {
   const Parts parts;
   TopPeaks peaks;
   std::optional<FiguresBuilder> whole;
-  std::vector<DemandFigures> figures;
+  std::vector<DemandFigures> days, months;
 };
 
 DemandAnalyzer::DemandAnalyzer(const DemandLimits& limits, Parts parts, int top)
@@ -115,26 +115,27 @@ DemandAnalyzer::~DemandAnalyzer() = default;
 void DemandAnalyzer::add(const MonthRecord& month) {
   State& s = *state_;
   if (!s.whole) s.whole.emplace(month.month.firstOfMonth(), s.limits);
-  std::optional<FiguresBuilder> part;
-  if (s.parts == Parts::Months) part.emplace(month.month.firstOfMonth(), s.limits);
-  takeMonth(month, s.peaks, [&](const DateTime& day) {
-    if (s.parts == Parts::Days) {
-      if (part) s.figures.push_back(part->finish());
-      part.emplace(day, s.limits);
-    }
+  std::optional<FiguresBuilder> monthPart, day;
+  if (s.parts == Parts::Months) monthPart.emplace(month.month.firstOfMonth(), s.limits);
+  takeMonth(month, s.peaks, [&](const DateTime& start) {
+    if (day) s.days.push_back(day->finish());
+    day.emplace(start, s.limits);
     return [&](const HalfHourDemand& halfHour, double energyKwh) {
-      part->add(halfHour, energyKwh);
+      day->add(halfHour, energyKwh);
+      if (monthPart) monthPart->add(halfHour, energyKwh);
       s.whole->add(halfHour, energyKwh);
     };
   });
-  if (part) s.figures.push_back(part->finish());
+  if (day) s.days.push_back(day->finish());
+  if (monthPart) s.months.push_back(monthPart->finish());
 }
 
 DemandAnalysis DemandAnalyzer::finish() {
   State& s = *state_;
   DemandAnalysis analysis;
   analysis.topPeaks = s.peaks.take();
-  analysis.parts = std::move(s.figures);
+  analysis.parts = s.parts == Parts::Days ? s.days : std::move(s.months);
+  analysis.days = std::move(s.days);
   if (s.whole) analysis.whole = s.whole->finish();
   return analysis;
 }

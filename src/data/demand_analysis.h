@@ -46,6 +46,7 @@ struct DemandFigures {
 struct DemandAnalysis {
   std::vector<HalfHourDemand> topPeaks;  // highest first; on a tie the earlier first
   std::vector<DemandFigures> parts;      // the days of a month, or the months of a year
+  std::vector<DemandFigures> days;       // every day of the period (a month: its parts again)
   DemandFigures whole;                   // the period
 };
 

@@ -42,8 +42,10 @@ std::vector<int32_t> registeredInIdOrder(const DeviceRegistry& registry, std::ve
 class BatchRun {
  public:
   BatchRun(QWidget* parent, AppContext& app, std::vector<int32_t> ids, const DateTime& month)
-      : parent_(parent), app_(app), ids_(std::move(ids)),
-        range_{Period::Month, month.firstOfMonth(), month.firstOfMonth(), true} {}
+      : parent_(parent),
+        app_(app),
+        ids_(std::move(ids)),
+        range_{Period::Month, month.firstOfMonth(), month.firstOfMonth(), PrintedPages::Report} {}
 
   BatchOutcome paint(QPagedPaintDevice& device, const std::function<void()>& onCancel) {
     QProgressDialog progress("", "キャンセル", 0, static_cast<int>(ids_.size()), parent_);

@@ -2,6 +2,7 @@
 // printing, turned into device units with the page scale.
 #pragma once
 
+#include <QRect>
 #include <cmath>
 
 namespace pelnor {
@@ -15,6 +16,13 @@ struct DrawMetrics {
   // The length on screen, or the printed length in design units turned into device units.
   int x(int screen, int print) const { return printing ? roundHalfUp(print * scaleX) : screen; }
   int y(int screen, int print) const { return printing ? roundHalfUp(print * scaleY) : screen; }
+
+  // What lies inside the margins: on paper 50 design units at each side and 100 more at the
+  // left for binding, on screen inset pixels at each side.
+  QRect inside(const QRect& area, int inset) const {
+    return printing ? area.adjusted(x(0, 50) + x(0, 100), y(0, 50), -x(0, 50), -y(0, 50))
+                    : area.adjusted(inset, inset, -inset, -inset);
+  }
 
   static int roundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
 };

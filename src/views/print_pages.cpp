@@ -16,7 +16,9 @@ int pageCount(const PrintRange& r) {
   return (last.year() - first.year()) * 12 + last.month() - first.month() + 1;
 }
 
-int monthsSpanned(const PrintRange& r) { return pageCount(PrintRange{Period::Month, r.start, r.end, false}); }
+int monthsSpanned(const PrintRange& r) {
+  return pageCount(PrintRange{Period::Month, r.start, r.end, PrintedPages::TableAndGraph});
+}
 
 DateTime pageDate(const PrintRange& r, int page) {
   if (r.period == Period::Day) return r.start.dateOnly().addDays(page - 1);
@@ -32,7 +34,9 @@ void printPage(QPainter& painter, const QRect& page, int pageNumber, const Print
 
 void paintPeriod(QPainter& painter, const QRect& page, const DateTime& date, bool chooseScales,
                  const PrintRange& range, ViewContents& contents, const PageSource& source) {
-  contents.select(source.history, source.env, source.settings, range.period, range.report ? 1 : 0, date,
+  if (range.pages == PrintedPages::Analysis) contents.display.viewKind = ViewKind::Analysis;
+  const bool report = range.pages == PrintedPages::Report;
+  contents.select(source.history, source.env, source.settings, range.period, report ? 1 : 0, date,
                   chooseScales, chooseScales);
   DrawMetrics metrics;
   metrics.printing = true;
@@ -40,6 +44,10 @@ void paintPeriod(QPainter& painter, const QRect& page, const DateTime& date, boo
   metrics.scaleY = static_cast<double>(page.height()) / kDesignPageHeight;
   metrics.debugMode = source.settings.debugMode();
   const GraphStyle style = ViewContents::styleOf(source.settings);
+  if (range.pages == PrintedPages::Analysis) {
+    contents.analysis.Draw(painter, page, metrics);
+    return;
+  }
   if (contents.display.outputFlag != 0) {
     contents.report.Draw(painter, page, metrics, contents.demandAxis(), contents.energyAxis(), style);
     return;

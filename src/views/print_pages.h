@@ -13,10 +13,14 @@ class QPainter;
 
 namespace pelnor {
 
+// What each page shows: the table above the graph, the monthly report (months only), or
+// the analysis (a day's page analyses its month).
+enum class PrintedPages { TableAndGraph, Report, Analysis };
+
 struct PrintRange {
   Period period = Period::Day;  // a page per day, per month, or per year ending with each month
   DateTime start, end;
-  bool report = false;  // report pages (months only) instead of table and graph
+  PrintedPages pages = PrintedPages::TableAndGraph;
 };
 
 constexpr int kDesignPageWidth = 2893;

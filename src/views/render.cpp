@@ -15,6 +15,7 @@ constexpr int kMinimumBodyHeight = 500;
 QImage renderView(DeviceHistory& history, const HistoryEnv& env, const CAppSettings& settings, ViewKind view,
                   Period period, const DateTime& date, QSize size) {
   ViewContents contents;
+  contents.display.viewKind = view;
   contents.select(history, env, settings, period, 0, date, true, true);
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -35,6 +36,9 @@ QImage renderView(DeviceHistory& history, const HistoryEnv& env, const CAppSetti
     case ViewKind::Report:
       contents.report.Draw(painter, image.rect(), metrics, contents.demandAxis(), contents.energyAxis(),
                            style);
+      break;
+    case ViewKind::Analysis:
+      contents.analysis.Draw(painter, image.rect(), metrics);
       break;
     case ViewKind::Overview:  // a list of devices, not a picture of a period
       break;

@@ -182,9 +182,7 @@ void CReportData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m, con
     return;
   }
   if (area.width() <= kSmallest || area.height() <= kSmallest) return;
-  const QRect rect = m.printing
-                         ? area.adjusted(m.x(0, 50) + m.x(0, 100), m.y(0, 50), -m.x(0, 50), -m.y(0, 50))
-                         : area.adjusted(1, 1, -1, -1);
+  const QRect rect = m.inside(area, 1);
   if (configureAgain_) {
     configure(demandScale, energyScale, style);
     configureAgain_ = false;

@@ -28,6 +28,14 @@ void ViewContents::select(DeviceHistory& history, const HistoryEnv& env, const C
   graph.Build(source, period, date);
   sheet.Build(source, period, date);
   report.Build(source, period, date, QString::fromStdString(settings.corpName));
+  selected_ = date;
+  analysis.clear();
+  if (display.viewKind == ViewKind::Analysis) analysis.Build(history, env, period, date);
+}
+
+void ViewContents::buildAnalysis(const DeviceHistory& history, const HistoryEnv& env) {
+  if (!selected_.isValid() || analysis.builtFor(display.period, selected_)) return;
+  analysis.Build(history, env, display.period, selected_);
 }
 
 AxisScale ViewContents::demandAxis() const {

@@ -1,11 +1,13 @@
 // What the views show of one period, built together: the display state with its scales,
 // the year's months (in the year view), and the contents of the table, the graph and the
-// report. The document holds one for the window; printing and pelnor-cli use the same.
+// report, and of the analysis while it is the view shown. The document holds one for the
+// window; printing and pelnor-cli use the same.
 #pragma once
 
 #include "data/app_settings.h"
 #include "data/device_registry.h"
 #include "data/display_state.h"
+#include "views/analysis_data.h"
 #include "views/graph_data.h"
 #include "views/report_data.h"
 #include "views/sheet_data.h"
@@ -18,6 +20,9 @@ struct ViewContents {
   // in memory are read from their files under env (the history stays as it is).
   void select(DeviceHistory& history, const HistoryEnv& env, const CAppSettings& settings, Period period,
               int outputFlag, const DateTime& date, bool rescaleDemand, bool rescaleEnergy);
+  // The analysis of the selected period, when it is not built yet (the analysis view has
+  // come to the front).
+  void buildAnalysis(const DeviceHistory& history, const HistoryEnv& env);
 
   AxisScale demandAxis() const;
   AxisScale energyAxis() const;
@@ -28,6 +33,10 @@ struct ViewContents {
   CSheetData sheet;
   CGraphData graph;
   CReportData report;
+  CAnalysisData analysis;  // empty unless the analysis is the view shown
+
+ private:
+  DateTime selected_{DateTime::kInvalid, 0};
 };
 
 }  // namespace pelnor

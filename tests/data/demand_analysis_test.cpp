@@ -130,6 +130,13 @@ TEST(DemandAnalysisTest, MonthsAsTheYearsParts) {
   ASSERT_EQ(a.topPeaks.size(), 2u);
   EXPECT_EQ(a.topPeaks[0].start, at(2024, 3, 2, 0, 0));
   EXPECT_EQ(a.topPeaks[1].start, at(2024, 1, 10, 10, 0));  // January's 200 before March's
+
+  // Every day of the three months as well, for what is told day by day.
+  ASSERT_EQ(a.days.size(), 31u + 29u + 31u);
+  EXPECT_EQ(a.days[60].start, DateTime::fromFields(2024, 3, 1));
+  EXPECT_DOUBLE_EQ(a.days[60].peakKw, 200);
+  EXPECT_DOUBLE_EQ(a.days[61].peakKw, 300);
+  EXPECT_FALSE(a.days[40].hasReadings());
 }
 
 TEST(DemandAnalysisTest, FromAggregatedReadings) {

@@ -73,6 +73,10 @@ TEST_F(PeriodAnalysisTest, AYearOfTwelveMonthsAndAMissingYearBefore) {
   const std::vector<AnalysisTable> tables = analysisTables(a);
   EXPECT_EQ(tables[0].rows[0][7], "");
   EXPECT_EQ(tables[1].rows[8][0], "2024/01");
+  // A sum is compared over as many days with readings only: two days now, one a year before.
+  EXPECT_EQ(tables[2].rows[2], (std::vector<std::string>{"使用電力量[kWh]", "44.4", "9.6", ""}));
+  EXPECT_EQ(tables[2].rows[4], (std::vector<std::string>{"収録日数[日]", "3", "1", ""}));
+  EXPECT_NE(tables[2].rows[0][3], "") << "the peak is compared as it stands";
 }
 
 TEST_F(PeriodAnalysisTest, NothingAYearEarlier) {

@@ -23,17 +23,17 @@ using namespace test;
 
 TEST(PrintPagesTest, PageCountsAndPeriods) {
   const PrintRange months{Period::Month, DateTime::fromFields(2004, 11, 20), DateTime::fromFields(2005, 2, 3),
-                          false};
+                          PrintedPages::TableAndGraph};
   EXPECT_EQ(pageCount(months), 4);
   EXPECT_EQ(pageDate(months, 1), DateTime::fromFields(2004, 11, 1));
   EXPECT_EQ(pageDate(months, 4), DateTime::fromFields(2005, 2, 1));
   const PrintRange days{Period::Day, DateTime::fromFields(2024, 2, 27), DateTime::fromFields(2024, 3, 3),
-                        false};
+                        PrintedPages::TableAndGraph};
   EXPECT_EQ(pageCount(days), 6);
   EXPECT_EQ(pageDate(days, 3), DateTime::fromFields(2024, 2, 29));
   EXPECT_EQ(pageDate(days, 5), DateTime::fromFields(2024, 3, 2));
-  EXPECT_EQ(pageCount(PrintRange{Period::Day, days.start, days.start, false}), 1);
-  EXPECT_EQ(pageCount(PrintRange{Period::Day, days.end, days.start, false}), 0);
+  EXPECT_EQ(pageCount(PrintRange{Period::Day, days.start, days.start, PrintedPages::TableAndGraph}), 1);
+  EXPECT_EQ(pageCount(PrintRange{Period::Day, days.end, days.start, PrintedPages::TableAndGraph}), 0);
 }
 
 class OutputTest : public GuiTest {

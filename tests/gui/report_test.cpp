@@ -53,8 +53,8 @@ class ReportTest : public GuiTest {
     QPainter painter(&image);
     const DateTime april = DateTime::fromFields(2024, 4, 1);
     ViewContents contents;
-    printPage(painter, image.rect(), 1, PrintRange{Period::Month, april, april, true}, contents,
-              PageSource{app.history, app.historyEnv(), app.settings});
+    printPage(painter, image.rect(), 1, PrintRange{Period::Month, april, april, PrintedPages::Report},
+              contents, PageSource{app.history, app.historyEnv(), app.settings});
     return image;
   }
 };
