@@ -75,7 +75,8 @@ Times paintOnce(ViewKind view) {
         contents.report.Draw(painter, image.rect(), DrawMetrics{}, contents.demandAxis(),
                              contents.energyAxis(), style);
         break;
-      case ViewKind::Overview:
+      case ViewKind::Overview:  // first paints of the views the window opens with
+      case ViewKind::Analysis:
         break;
     }
     painter.end();

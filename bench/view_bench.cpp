@@ -28,6 +28,7 @@
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"
 #include "ui/period_bar.h"
+#include "views/analysis_data.h"
 #include "views/batch_pages.h"
 #include "views/fonts.h"
 #include "views/graph_data.h"
@@ -212,6 +213,51 @@ void BM_PageByMonth(benchmark::State& state) {
   pageForward(state, frame);
 }
 BENCHMARK(BM_PageByMonth)->ArgName("kind")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The same with the analysis in front: a month's analysis reads the month a year earlier,
+// a year's the twelve months before it as well.
+void BM_PageAnalysis(benchmark::State& state) {
+  WindowOverMonths window(24, 3);
+  CMainFrame& frame = window.frame;
+  const int kindIndex = static_cast<int>(state.range(0)) - 1;
+  frame.periodBar().kindSelector().setCurrentIndex(kindIndex);
+  Q_EMIT frame.periodBar().kindSelector().activated(kindIndex);
+  frame.action(cmd::kAnalysis)->trigger();
+  pageForward(state, frame);
+}
+BENCHMARK(BM_PageAnalysis)->ArgName("kind")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The analysis of a year built from 24 full months in memory (the year and the one before):
+// its figures, tables and heat map, as the window builds them on a date change.
+void BM_AnalyzeLoadedYear(benchmark::State& state) {
+  WindowOverMonths window(24);
+  CAnalysisData analysis;
+  for (auto _ : state) {
+    analysis.Build(window.app.history, window.app.historyEnv(), Period::Year, lastBenchMonth());
+    benchmark::DoNotOptimize(analysis.heatMap().rows());
+  }
+}
+BENCHMARK(BM_AnalyzeLoadedYear)->Unit(benchmark::kMillisecond);
+
+// A year's heat map (365 rows of 48 half hours) painted at 1600 x 1000, and the whole
+// analysis view of that year at the same size.
+void BM_PaintYearAnalysis(benchmark::State& state) {
+  WindowOverMonths window(24);
+  CAnalysisData analysis;
+  analysis.Build(window.app.history, window.app.historyEnv(), Period::Year, lastBenchMonth());
+  const bool wholeView = state.range(0) != 0;
+  QImage image(kScreen, QImage::Format_RGB32);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (wholeView)
+      analysis.Draw(painter, image.rect(), DrawMetrics{});
+    else
+      analysis.heatMap().paint(painter, image.rect(), DrawMetrics{});
+  }
+  state.counters["rows"] = analysis.heatMap().rows();
+}
+BENCHMARK(BM_PaintYearAnalysis)->ArgName("whole_view")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Switching between days and months with 99 months loaded: the date selector is filled
 // anew (3,012 days or 99 months), the contents rebuilt and the view repainted.

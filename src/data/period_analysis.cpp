@@ -25,7 +25,10 @@ PeriodAnalysis analyzePeriod(const DeviceHistory& history, Period period, const 
     analysis.limits.contractKw = contractKw;
 
   DemandAnalyzer current(analysis.limits, parts, top);
-  visitMonths(history, first, count, env, [&](const MonthRecord& month) { current.add(month); });
+  visitMonths(history, first, count, env, [&](const MonthRecord& month) {
+    current.add(month);
+    addMonthToHeatMap(analysis.heatMap, month);
+  });
   analysis.current = current.finish();
 
   DemandAnalyzer before(analysis.limits, parts, top);

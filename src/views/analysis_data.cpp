@@ -105,7 +105,7 @@ void CAnalysisData::Build(const DeviceHistory& history, const HistoryEnv& env, P
   month_ = analysis_.month;
   std::vector<AnalysisTable> tables = analysisTables(analysis_);  // 上位ピーク, 超過回数, 前年比
   tables_ = {tables[0], tables[2], tables[1]};
-  heatMap_.build(heatMapOf(history, period_, month_, env), analysis_.limits.targetKw);
+  heatMap_.build(analysis_.heatMap, analysis_.limits.targetKw);
   scatter_.title = "気温との関係（日最大デマンドと日最高気温）";
   scatter_.current = scatterPoints(analysis_.current.days);
   scatter_.yearBefore = scatterPoints(analysis_.yearBefore.days);

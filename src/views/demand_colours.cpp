@@ -15,15 +15,32 @@ constexpr std::array<QRgb, 11> kStops = {0x000004, 0x160b39, 0x420a68, 0x6a176e,
 
 int blend(int from, int to, double t) { return static_cast<int>(std::lround(from + (to - from) * t)); }
 
-}  // namespace
-
-QColor demandScaleColour(double fraction) {
-  const double f = std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0) * (kStops.size() - 1);
+QRgb blendStops(double fraction) {
+  const double f = fraction * (kStops.size() - 1);
   const std::size_t low = std::min(static_cast<std::size_t>(f), kStops.size() - 2);
   const double t = f - static_cast<double>(low);
   const QColor a(kStops[low]), b(kStops[low + 1]);
-  return QColor(blend(a.red(), b.red(), t), blend(a.green(), b.green(), t), blend(a.blue(), b.blue(), t));
+  return qRgb(blend(a.red(), b.red(), t), blend(a.green(), b.green(), t), blend(a.blue(), b.blue(), t));
 }
+
+// The scale in 256 shades, worked out once: a year's heat map asks for 17,520 colours.
+const std::array<QRgb, 256>& shades() {
+  static const std::array<QRgb, 256> table = [] {
+    std::array<QRgb, 256> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = blendStops(static_cast<double>(i) / (t.size() - 1));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+QRgb demandScaleRgb(double fraction) {
+  const double f = std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0);
+  return shades()[static_cast<std::size_t>(f * 255 + 0.5)];
+}
+
+QColor demandScaleColour(double fraction) { return QColor(demandScaleRgb(fraction)); }
 
 RoundScale roundScaleFor(double highestKw) {
   const double highest = std::max(highestKw, 1.0);

@@ -7,7 +7,8 @@
 
 namespace pelnor {
 
-// The colour of fraction of the scale (clamped to 0..1).
+// The colour of fraction of the scale (clamped to 0..1), one of 256 shades.
+QRgb demandScaleRgb(double fraction);
 QColor demandScaleColour(double fraction);
 
 // A round number at or above highestKw, as a scale's top with even steps of step:

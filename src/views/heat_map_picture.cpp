@@ -60,7 +60,7 @@ void HeatMapPicture::build(const HeatMap& map, std::optional<double> targetKw) {
     for (int s = 0; s < kSlotsPerDay; ++s) {
       const std::optional<double>& kw = row.demandKw[static_cast<std::size_t>(s)];
       if (!kw) continue;
-      line[s] = demandScaleColour(*kw / scale_.topKw).rgb();
+      line[s] = demandScaleRgb(*kw / scale_.topKw);
       overTarget_[index(r, s)] = hasTarget_ && *kw > *targetKw;
     }
   }
