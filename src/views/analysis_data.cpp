@@ -114,7 +114,7 @@ void CAnalysisData::Build(const DeviceHistory& history, const HistoryEnv& env, P
   titleText_ = period_ == Period::Year ? q(formatText("デマンド分析（ %s ）", yearPeriodText(month_).c_str()))
                                        : q(formatText("デマンド分析（ %d年%d月分 ）", f.year, f.month));
   const DemandFigures& whole = analysis_.current.whole;
-  infoText_ = q(formatText("機器ＩＤ %05ld  %s    目標デマンド %s[kW]    契約電力 %s[kW]    負荷率 %s[%%]",
+  infoText_ = q(formatText("機器ＩＤ %05ld  %s    目標デマンド[kW] %s    契約電力[kW] %s    負荷率[%%] %s",
                            static_cast<long>(id), history.device.customerName.c_str(),
                            kwText(analysis_.limits.targetKw, "%.1f").c_str(),
                            kwText(analysis_.limits.contractKw, "%.0f").c_str(),
@@ -129,14 +129,14 @@ void CAnalysisData::Build(const DeviceHistory& history, const HistoryEnv& env, P
   built_ = true;
 }
 
-void CAnalysisData::paintTables(QPainter& p, const QRect& rect, bool unclipped) {
+void CAnalysisData::layoutTables(const QRect& rect, std::size_t first, std::size_t last, int rowLimit) {
   double units = 0;
-  for (const TableGrids& g : grids_) units += kTitleRows + g.body.rows() + kGapRows;
-  // Rows no taller than a table row of the graph's header on a large screen.
-  const double row = std::min(rect.height() / units, rect.height() / 36.0);
+  for (std::size_t i = first; i < last; ++i) units += kTitleRows + grids_[i].body.rows() + kGapRows;
+  const double row = std::min(rect.height() / units, static_cast<double>(rowLimit));
   QPoint none;
   double y = rect.top();
-  for (TableGrids& g : grids_) {
+  for (std::size_t i = first; i < last; ++i) {
+    TableGrids& g = grids_[i];
     const int titleTop = static_cast<int>(y);
     y += kTitleRows * row;
     g.title.layout(QRect(QPoint(rect.left(), titleTop), QPoint(rect.right(), static_cast<int>(y) - 1)), none);
@@ -145,17 +145,22 @@ void CAnalysisData::paintTables(QPainter& p, const QRect& rect, bool unclipped) 
     g.body.layout(QRect(QPoint(rect.left(), bodyTop), QPoint(rect.right(), static_cast<int>(y))), none);
     y += kGapRows * row;
   }
-  // One size for every table's text: the largest that fits each column's longest text.
-  QFont font;
+}
+
+void CAnalysisData::paintTables(QPainter& p, bool unclipped) {
   for (TableGrids& g : grids_) {
+    // One size for the table's text: the largest that fits each column's longest text.
+    QFont font;
     for (int c = 0; c < g.body.columns(); ++c) {
       g.body.fitFont(p, c, 0, longestText(g.body, c));
-      if (font.pixelSize() <= 0 || g.body.font(c).pixelSize() < font.pixelSize()) font = g.body.font(c);
+      if (c == 0 || g.body.font(c).pixelSize() < font.pixelSize()) font = g.body.font(c);
     }
-  }
-  for (TableGrids& g : grids_) {
     g.body.setFontForAll(font);
-    g.title.fitFont(p, 0, 0, "超過回数あ", true);
+    // The title a quarter larger than the table's text, in bold.
+    QFont title = font;
+    title.setBold(true);
+    title.setPixelSize(std::max(1, font.pixelSize() * 5 / 4));
+    g.title.setFontForAll(title);
     g.title.paint(p, unclipped);
     g.body.paint(p, unclipped);
   }
@@ -173,36 +178,51 @@ void CAnalysisData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m) {
   QPoint none;
   int y = rect.top();
   title_.layout(QRect(rect.left(), y, rect.width(), h * 40 / 1000), none);
-  title_.fitFont(p, 0, 0, "デマンド分析（ 2024年12月分 ）", true);
+  title_.fitFont(p, 0, 0, titleText_ + "  ", true);
   y += h * 40 / 1000;
   info_.layout(QRect(rect.left(), y, rect.width(), h * 28 / 1000), none);
-  info_.fitFont(p, 0, 0, "0123456789012345678901234567890123456789");
+  info_.fitFont(p, 0, 0, infoText_ + "  ");
   y += h * 28 / 1000 + h / 100;
   title_.paint(p, m.debugMode);
   info_.paint(p, m.debugMode);
 
-  // The heat map, its legend and the scatter at the left; the tables at the right.
+  // A screen: the heat map, its legend and the scatter at the left, the tables at the right.
+  // A page: the heat map across the top; below it 上位ピーク, 前年比 and the scatter at the
+  // left, 超過回数 at the right.
+  const QRect body(QPoint(rect.left(), y), rect.bottomRight());
   const int gap = rect.width() / 50;
-  const int leftWidth = rect.width() * 56 / 100;
-  const QRect left(QPoint(rect.left(), y), QPoint(rect.left() + leftWidth - 1, rect.bottom()));
-  const QRect right(QPoint(left.right() + gap, y), rect.bottomRight());
   const int caption = h * 25 / 1000;
+  const int rowLimit = h / 36;  // table rows no taller than this on a large screen
+  const bool portrait = rect.height() > rect.width();
+  QRect map, scatter;
+  if (portrait) {
+    map = QRect(body.left(), body.top() + caption, body.width(), body.height() * 42 / 100);
+    const int lowerTop = map.bottom() + h * 55 / 1000;
+    const int middle = body.left() + (body.width() - gap) / 2;
+    const int split = lowerTop + (body.bottom() - lowerTop) * 45 / 100;
+    layoutTables(QRect(QPoint(body.left(), lowerTop), QPoint(middle, split)), 0, 2, rowLimit);
+    layoutTables(QRect(QPoint(middle + gap, lowerTop), body.bottomRight()), 2, 3, rowLimit);
+    scatter = QRect(QPoint(body.left(), split + h / 100), QPoint(middle, body.bottom()));
+  } else {
+    const int leftWidth = body.width() * 56 / 100;
+    map = QRect(body.left(), body.top() + caption, leftWidth, body.height() * 60 / 100 - caption);
+    layoutTables(QRect(QPoint(body.left() + leftWidth + gap, body.top()), body.bottomRight()), 0,
+                 grids_.size(), rowLimit);
+    scatter = QRect(QPoint(body.left(), map.bottom() + h * 55 / 1000), QPoint(map.right(), body.bottom()));
+  }
   p.save();
   p.setPen(Qt::black);
-  p.setFont(fittedFont(*p.device(), QRect(0, 0, left.width(), caption), "超過回数あ", true));
-  p.drawText(QRect(left.left(), left.top(), left.width(), caption), Qt::AlignLeft | Qt::AlignVCenter,
-             "ヒートマップ（30分デマンド値[kW]）");
+  const QString mapTitle = "ヒートマップ（30分デマンド値[kW]）";
+  p.setFont(fittedFont(*p.device(), QRect(0, 0, map.width(), caption), mapTitle + "あ", true));
+  p.drawText(QRect(map.left(), body.top(), map.width(), caption), Qt::AlignLeft | Qt::AlignVCenter, mapTitle);
   p.restore();
-  const int mapHeight = left.height() * 60 / 100;
-  const QRect map(QPoint(left.left(), left.top() + caption), QPoint(left.right(), left.top() + mapHeight));
   heatMap_.paint(p, map, m);
   heatMapCells_ = HeatMapPicture::cellArea(map);
   const int legendTop = map.bottom() + h / 100;
-  const QRect legend(QPoint(heatMapCells_.left(), legendTop),
-                     QPoint(left.right(), legendTop + h * 32 / 1000));
-  heatMap_.paintLegend(p, legend);
-  scatter_.paint(p, QRect(QPoint(left.left(), legend.bottom() + h * 25 / 1000), left.bottomRight()));
-  paintTables(p, right, m.debugMode);
+  heatMap_.paintLegend(
+      p, QRect(QPoint(heatMapCells_.left(), legendTop), QPoint(map.right(), legendTop + h * 32 / 1000)));
+  scatter_.paint(p, scatter);
+  paintTables(p, m.debugMode);
 }
 
 }  // namespace pelnor

@@ -44,7 +44,9 @@ class CAnalysisData {
   struct TableGrids {
     CCellGrid title, body;
   };
-  void paintTables(QPainter& painter, const QRect& rect, bool unclipped);
+  // Tables first..last one below the other in rect, their rows no taller than rowLimit.
+  void layoutTables(const QRect& rect, std::size_t first, std::size_t last, int rowLimit);
+  void paintTables(QPainter& painter, bool unclipped);
 
   bool built_ = false;
   Period period_ = Period::Month;

@@ -130,7 +130,7 @@ void HeatMapPicture::paintLabels(QPainter& p, const QRect& rect, const QRect& ce
   const int labelWidth = markLeft - rect.left() - 2;
   const int rowHeight = cells.height() / rows();
   if (rows() <= kDaysPerMonth) {
-    p.setFont(fittedFont(*p.device(), QRect(0, 0, labelWidth, rowHeight), "31(土)"));
+    p.setFont(fittedFont(*p.device(), QRect(0, 0, labelWidth, std::min(rowHeight, hourHeight)), "31(土)"));
     for (int r = 0; r < rows(); ++r) {
       const CalendarFields f = days_[static_cast<std::size_t>(r)].fields();
       const QRect cell(QPoint(rect.left(), ys[static_cast<std::size_t>(r)]),
@@ -204,15 +204,17 @@ void HeatMapPicture::paintTargetEdges(QPainter& p, const QRect& cells) const {
 void HeatMapPicture::paintLegend(QPainter& p, const QRect& rect) const {
   if (rows() == 0 || rect.width() < 60 || rect.height() < 6) return;
   p.save();
+  // Text half the height, or smaller where the marks would not fit in the right half.
   const int h = rect.height();
-  const QFont font = fittedFont(*p.device(), QRect(0, 0, rect.width(), h / 2), "0123456789");
+  const QFont font = fittedFont(*p.device(), QRect(0, 0, rect.width() * 55 / 100 - 6 * h, h / 2),
+                                hasTarget_ ? "[kW] 欠測 目標超過 土 日・祝" : "[kW] 欠測 土 日・祝");
   p.setFont(font);
   p.setPen(Qt::black);
   const QFontMetrics fm(font, p.device());
 
-  // The scale: half the width, its steps labelled below it.
+  // The scale: two fifths of the width, its steps labelled below it.
   const int barLeft = rect.left() + fm.horizontalAdvance("0") / 2;
-  const int barWidth = rect.width() / 2;
+  const int barWidth = rect.width() * 2 / 5;
   const int barHeight = h - fm.height();
   constexpr int kShades = 64;
   const std::vector<int> xs = edges(barLeft, barWidth, kShades);

@@ -29,7 +29,7 @@ ScatterChart::Range ScatterChart::temperatureRange() const {
 void ScatterChart::paint(QPainter& p, const QRect& rect) const {
   if (rect.width() < 80 || rect.height() < 60) return;
   p.save();
-  const QFont font = fittedFont(*p.device(), QRect(0, 0, rect.width(), rect.height() / 14), "最高気温[℃]");
+  const QFont font = fittedFont(*p.device(), QRect(0, 0, rect.width(), rect.height() / 14), title);
   p.setFont(font);
   p.setPen(Qt::black);
   const QFontMetrics fm(font, p.device());

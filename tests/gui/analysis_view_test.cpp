@@ -85,7 +85,7 @@ TEST_F(AnalysisViewTest, TheFourthViewAnalysesTheMonthShown) {
   EXPECT_FALSE(frame->periodBar().scaleSelector().isEnabled()) << "the heat map has a scale of its own";
   ASSERT_TRUE(doc.analysis().built());
   EXPECT_EQ(doc.analysis().titleText(), "デマンド分析（ 2024年5月分 ）");
-  EXPECT_TRUE(doc.analysis().infoText().contains("目標デマンド 120.0[kW]"));
+  EXPECT_TRUE(doc.analysis().infoText().contains("目標デマンド[kW] 120.0"));
 
   const HeatMapPicture& map = doc.analysis().heatMap();
   ASSERT_EQ(map.rows(), 31);
