@@ -58,6 +58,10 @@ void DisplayState::setYearView(const YearSummary& year, int flag, bool rescaleDe
     demand = std::max(demand, m.peakKw);
     energy = std::max(energy, m.energyKwh);
   }
+  // Last year's peaks stand beside this year's bars: they must not be cut off either.
+  for (const MonthSummary& m : year.previous) {
+    if (m.hasDemand) demand = std::max(demand, m.peakKw);
+  }
   if (rescaleDemand) demandScale = firstReaching(demandScales, demand);
   yearEnergyScale = firstReaching(yearEnergyScales, energy);
 }

@@ -29,8 +29,9 @@ class DisplayState {
   // be loaded (std::invalid_argument otherwise).
   void setView(const DeviceHistory& history, Period period, int outputFlag, const DateTime& date,
                bool rescaleDemand, bool rescaleEnergy);
-  // The same for a year: the demand scale reaches the highest month and the contract
-  // demand, the year's own energy scale the month with the most energy.
+  // The same for a year: the demand scale reaches the highest month (of this year and the
+  // one before) and the contract demand, the year's own energy scale the month with the
+  // most energy.
   void setYearView(const YearSummary& year, int outputFlag, bool rescaleDemand);
 
   // The energy scale of the axis shown: the year's own one in the year view.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/aggregation.h"
+#include "data/demand_analysis.h"
 #include "data/text.h"
 
 namespace pelnor {
@@ -45,7 +46,17 @@ MonthSummary summarizeMonth(const MonthRecord& month) {
   s.energyKwh = month.energyStats.sum.energyKwh;
   s.hasTemperature = month.temperatureStats.max.temperatureValid != 0;
   s.maxTemperature = month.temperatureStats.max.temperature;
+  // The same days as the peak and the energy, so that the row's figures agree.
+  for (const DayRecord& d : month.days) {
+    s.halfHours += d.dayStats.count;
+    s.demandSumKw += d.dayStats.sum.demandKw;
+  }
   return s;
+}
+
+std::optional<double> MonthSummary::loadFactor() const {
+  if (!hasDemand || halfHours <= 0 || !(peakKw > 0)) return std::nullopt;
+  return demandSumKw / halfHours / peakKw;
 }
 
 void visitMonths(const DeviceHistory& history, const DateTime& first, int count, const HistoryEnv& env,
@@ -71,15 +82,23 @@ void visitMonths(const DeviceHistory& history, const DateTime& first, int count,
   }
 }
 
-YearSummary summarizeYear(const DeviceHistory& history, const DateTime& lastMonth, const HistoryEnv& env) {
+YearSummary summarizeYear(const DeviceHistory& history, const DateTime& lastMonth, const HistoryEnv& env,
+                          PreviousYear previousYear) {
   YearSummary year;
   ReportInfo chosenReport;
-  std::size_t i = 0;
-  visitMonths(history, firstOfPastMonths(lastMonth, kMonthsPerYear), kMonthsPerYear, env,
-              [&](const MonthRecord& month) {
-                year.months[i++] = summarizeMonth(month);
-                chosenReport = month.report;
-              });
+  const int count = previousYear == PreviousYear::Summarize ? 2 * kMonthsPerYear : kMonthsPerYear;
+  // The visit ends with the year's own twelve months; the ones before them are last year's.
+  const std::size_t firstOwn = static_cast<std::size_t>(count - kMonthsPerYear);
+  std::size_t visited = 0;
+  visitMonths(history, firstOfPastMonths(lastMonth, count), count, env, [&](const MonthRecord& month) {
+    if (visited < firstOwn) {
+      year.previous[visited] = summarizeMonth(month);
+    } else {
+      year.months[visited - firstOwn] = summarizeMonth(month);
+      chosenReport = month.report;
+    }
+    ++visited;
+  });
   findYearPeak(year);
   DeviceRecord registered;
   env.registry.find(history.device.deviceId, registered);
@@ -88,6 +107,15 @@ YearSummary summarizeYear(const DeviceHistory& history, const DateTime& lastMont
 }
 
 namespace {
+
+// Last year holds readings in every month this year does: the peaks of the two years are
+// then taken over the same months, and a month of last year alone is not set against a year.
+bool lastYearCoversYear(const YearSummary& year) {
+  for (std::size_t i = 0; i < kMonthsPerYear; ++i) {
+    if (year.months[i].hasDemand && !year.previous[i].hasDemand) return false;
+  }
+  return true;
+}
 
 void takeIn(YearColumn& column, double value) {
   if (!column.valid || value > column.max) column.max = value;
@@ -100,7 +128,8 @@ void takeIn(YearColumn& column, double value) {
 
 YearTotals yearTotals(const YearSummary& year) {
   YearTotals t;
-  int months = 0, temperatures = 0;
+  int months = 0, temperatures = 0, previousMonths = 0;
+  MonthSummary whole;  // the year as one month, for its load factor
   for (const MonthSummary& m : year.months) {
     if (!m.hasDemand) continue;
     ++months;
@@ -111,11 +140,24 @@ YearTotals yearTotals(const YearSummary& year) {
       ++temperatures;
       takeIn(t.temperature, m.maxTemperature);
     }
+    whole.halfHours += m.halfHours;
+    whole.demandSumKw += m.demandSumKw;
+  }
+  for (const MonthSummary& m : year.previous) {
+    if (!m.hasDemand) continue;
+    ++previousMonths;
+    takeIn(t.previousPeak, m.peakKw);
   }
   for (YearColumn* c : {&t.peak, &t.lowestDailyMax, &t.energy}) {
     if (c->valid) c->avg = c->sum / months;
   }
   if (t.temperature.valid) t.temperature.avg = t.temperature.sum / temperatures;
+  if (t.previousPeak.valid) t.previousPeak.avg = t.previousPeak.sum / previousMonths;
+  whole.hasDemand = t.peak.valid;
+  whole.peakKw = t.peak.max;
+  t.loadFactor = whole.loadFactor();
+  if (t.peak.valid && lastYearCoversYear(year))
+    t.peakChangePercent = changePercent(t.peak.max, t.previousPeak.max);
   return t;
 }
 
@@ -135,6 +177,19 @@ std::string monthRemark(const YearSummary& year, int index) {
   std::string remark = index == year.peakMonth ? "年最大" : "";
   if (year.overContract(m)) remark += remark.empty() ? "契約超過" : "・契約超過";
   return remark;
+}
+
+std::optional<double> peakChangePercent(const YearSummary& year, int index) {
+  const MonthSummary& now = year.months.at(static_cast<std::size_t>(index));
+  const MonthSummary& before = year.previous.at(static_cast<std::size_t>(index));
+  if (!now.hasDemand || !before.hasDemand) return std::nullopt;
+  return changePercent(now.peakKw, before.peakKw);
+}
+
+std::string changeText(double percent) {
+  const std::string text = formatText("%+.1f", percent);
+  // A change too small to show has no direction.
+  return text == "+0.0" || text == "-0.0" ? "0.0" : text;
 }
 
 std::optional<double> yearPeakKw(const YearSummary& year) {

@@ -25,6 +25,15 @@ void drawOpaqueText(QPainter& painter, const QRect& rect, int flags, const QStri
   painter.setBackgroundMode(Qt::TransparentMode);
 }
 
+// The edges of rect, width thick, as four filled strips: exact pixels at any width, and
+// the inside left as it is.
+void fillOutline(QPainter& painter, const QRect& rect, int width, const QColor& color) {
+  painter.fillRect(QRect(rect.left(), rect.top(), width, rect.height()), color);
+  painter.fillRect(QRect(rect.right() - width + 1, rect.top(), width, rect.height()), color);
+  painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), width), color);
+  painter.fillRect(QRect(rect.left(), rect.bottom() - width + 1, rect.width(), width), color);
+}
+
 }  // namespace
 
 void ChartFrame::paint(QPainter& p, const QRect& rect, const DrawMetrics& m) {
@@ -118,7 +127,8 @@ void ChartFrame::paint(QPainter& p, const QRect& rect, const DrawMetrics& m) {
     p.restore();
   }
 
-  // Legend: bar sample and left title, line sample and right title.
+  // Legend: bar sample and left title, the outlined bars' sample and title when there are
+  // any, line sample and right title.
   p.setFont(faceAtPointSize(kTickLabelPoints, *p.device()));
   const int legendTop = top + (m.y(15, 55) - tickMetrics.height()) / 2;
   int x = plotLeft + m.x(5, 15);
@@ -131,6 +141,14 @@ void ChartFrame::paint(QPainter& p, const QRect& rect, const DrawMetrics& m) {
   drawOpaqueText(p, text, Qt::AlignLeft | Qt::AlignVCenter, leftTitle);
   p.drawRect(text);
   x = text.right() + m.x(5, 15) + m.x(5, 15);
+  if (!outlineTitle.isEmpty()) {
+    fillOutline(p, QRect(x, midY - boxH / 2, boxW, boxH), outlineWidth(m), outlineColor);
+    x += boxW + m.x(5, 15);
+    text = QRect(x, legendTop, tickMetrics.horizontalAdvance(outlineTitle) + 2, tickMetrics.height());
+    drawOpaqueText(p, text, Qt::AlignLeft | Qt::AlignVCenter, outlineTitle);
+    p.drawRect(text);
+    x = text.right() + m.x(5, 15) + m.x(5, 15);
+  }
   const int lineH = std::max(5, m.y(5, 15));
   p.fillRect(QRect(x, midY - lineH / 2, boxW, lineH), lineColor);
   p.drawRect(QRect(x, midY - lineH / 2, boxW, lineH));
@@ -158,17 +176,35 @@ int ChartFrame::yOf(double value, double minimum, double maximum) const {
   return plot_.bottom() - clampToInteger<int>(std::clamp(offset, -kFarOutside, kFarOutside));
 }
 
+QRect ChartFrame::barRect(int position, double value, const AxisScale& scale, const BarSpan& span) const {
+  const int w = positions > 1 ? xOf(1) - xOf(0) : 0;
+  const int x = xOf(position);
+  const int y = yOf(value, scale.base, scale.top());
+  return QRect(QPoint(x + static_cast<int>(span.left * w), std::min(y, plot_.bottom() + 1)),
+               QPoint(x + static_cast<int>(span.right * w), plot_.bottom()));
+}
+
 void ChartFrame::drawBars(QPainter& p, const Series& series, const AxisScale& scale, const QColor& color,
-                          const DrawMetrics& m) const {
+                          const DrawMetrics& m, const BarSpan& span) const {
   p.save();
   if (!m.debugMode) p.setClipRect(plot_);
-  const int w = positions > 1 ? xOf(1) - xOf(0) : 0;
   for (std::size_t i = 0; i < series.size() && static_cast<int>(i) < positions; ++i) {
     if (!series[i].hasValue) continue;
-    const int x = xOf(static_cast<int>(i));
-    const int y = yOf(series[i].value, scale.base, scale.top());
-    p.fillRect(QRect(QPoint(x - w / 4, std::min(y, plot_.bottom() + 1)), QPoint(x + w / 4, plot_.bottom())),
-               color);
+    p.fillRect(barRect(static_cast<int>(i), series[i].value, scale, span), color);
+  }
+  p.restore();
+}
+
+int ChartFrame::outlineWidth(const DrawMetrics& m) { return std::max(1, m.x(2, 6)); }
+
+void ChartFrame::drawOutlinedBars(QPainter& p, const Series& series, const AxisScale& scale,
+                                  const QColor& color, const DrawMetrics& m, const BarSpan& span) const {
+  p.save();
+  if (!m.debugMode) p.setClipRect(plot_);
+  const int width = outlineWidth(m);
+  for (std::size_t i = 0; i < series.size() && static_cast<int>(i) < positions; ++i) {
+    if (!series[i].hasValue) continue;
+    fillOutline(p, barRect(static_cast<int>(i), series[i].value, scale, span), width, color);
   }
   p.restore();
 }

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kSmallest = 299;  // both sides must be larger
 const AxisScale kTemperatureScale{7, -10, 10};
+// A year's month holds two bars side by side, last year's left of this year's, with a gap
+// between them where the month's line point lies.
+constexpr BarSpan kPreviousYearBar{-0.4, -0.03};
+constexpr BarSpan kThisYearBar{0.03, 0.4};
+constexpr int kDarkerPercent = 170;
 
 }  // namespace
 
@@ -26,6 +31,8 @@ void drawDebugModeText(QPainter& painter, const QRect& rect) {
 
 QColor colorFromBgr(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
+QColor previousDemandColor(const QColor& demandColor) { return demandColor.darker(kDarkerPercent); }
+
 void CGraphData::Build(const ContentSource& source, Period period, const DateTime& start) {
   period_ = period;
   start_ = start;
@@ -33,6 +40,7 @@ void CGraphData::Build(const ContentSource& source, Period period, const DateTim
   demand_.clear();
   temperature_.clear();
   energy_.clear();
+  previousDemand_.clear();
   contractKw_ = 0;
   if (period == Period::Year) {
     if (!source.year) return;
@@ -41,6 +49,7 @@ void CGraphData::Build(const ContentSource& source, Period period, const DateTim
       temperature_.push_back({m.hasDemand && m.hasTemperature, m.maxTemperature});
       energy_.push_back({m.hasDemand, m.energyKwh});
     }
+    for (const MonthSummary& m : source.year->previous) previousDemand_.push_back({m.hasDemand, m.peakKw});
     contractKw_ = source.year->contractKw;
     return;
   }
@@ -77,6 +86,8 @@ void CGraphData::configure(const AxisScale& demandScale, const AxisScale& energy
     frame->leftTitle = "デマンド値[kW]";
     frame->leftScale = demandScale;
     frame->barColor = style.demandColor;
+    frame->outlineTitle = year ? "前年デマンド値[kW]" : "";
+    frame->outlineColor = previousDemandColor(style.demandColor);
     if (day) {
       frame->xLabel = [start](int i) {
         const CalendarFields f = start.fields();
@@ -115,8 +126,7 @@ void CGraphData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m, CShe
     return;
   }
   if (area.width() <= kSmallest || area.height() <= kSmallest) return;
-  QRect rect = m.printing ? area.adjusted(m.x(0, 50) + m.x(0, 100), m.y(0, 50), -m.x(0, 50), -m.y(0, 50))
-                          : area.adjusted(1, 1, -1, -1);
+  QRect rect = m.inside(area, 1);
   if (!m.printing && sheet && sheet->built()) {
     sheet->DrawHeader(p, QRect(rect.left(), rect.top(), rect.width(), 80), m);
     rect.setTop(rect.top() + 80 + 5);
@@ -132,11 +142,11 @@ void CGraphData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m, CShe
     configureAgain_ = false;
   }
   upper_.paint(p, upperRect, m);
-  upper_.drawBars(p, demand_, upper_.leftScale, style.demandColor, m);
+  drawDemandBars(p, upper_, style, m);
   upper_.drawLine(p, temperature_, kTemperatureScale.base, kTemperatureScale.top(), style.temperatureColor,
                   m.x(style.temperatureWidth, style.temperatureWidth * 3), m);
   lower_.paint(p, lowerRect, m);
-  lower_.drawBars(p, demand_, lower_.leftScale, style.demandColor, m);
+  drawDemandBars(p, lower_, style, m);
   lower_.drawLine(p, energy_, lower_.rightScale.base, lower_.rightScale.top(), style.energyColor,
                   m.x(style.energyWidth, style.energyWidth * 3), m);
   if (contractKw_ > 0) {
@@ -144,6 +154,16 @@ void CGraphData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m, CShe
     upper_.drawLevel(p, contractKw_, upper_.leftScale, style.contractColor, label, m);
     lower_.drawLevel(p, contractKw_, lower_.leftScale, style.contractColor, label, m);
   }
+}
+
+void CGraphData::drawDemandBars(QPainter& p, const ChartFrame& frame, const GraphStyle& style,
+                                const DrawMetrics& m) const {
+  if (period_ != Period::Year) {
+    frame.drawBars(p, demand_, frame.leftScale, style.demandColor, m);
+    return;
+  }
+  frame.drawOutlinedBars(p, previousDemand_, frame.leftScale, frame.outlineColor, m, kPreviousYearBar);
+  frame.drawBars(p, demand_, frame.leftScale, style.demandColor, m, kThisYearBar);
 }
 
 }  // namespace pelnor

@@ -1,5 +1,6 @@
 // The two stacked charts of a day, a month or a year: demand bars with the temperature
-// line, and demand bars with the energy line; a year's charts also show the contract demand.
+// line, and demand bars with the energy line; a year's charts also show the contract demand
+// and, beside each month's bar, the same month's peak a year earlier as an outline.
 #pragma once
 
 #include <QColor>
@@ -25,6 +26,9 @@ struct GraphStyle {
 
 // A settings colour, 0x00BBGGRR.
 QColor colorFromBgr(uint32_t bgr);
+// Last year's outlined bars: the demand colour darkened, so that a thin line of it still
+// reads beside the filled bars, also printed in grey.
+QColor previousDemandColor(const QColor& demandColor);
 
 class CGraphData {
  public:
@@ -37,17 +41,22 @@ class CGraphData {
   const Series& demand() const { return demand_; }
   const Series& temperature() const { return temperature_; }
   const Series& energy() const { return energy_; }
+  const Series& previousDemand() const { return previousDemand_; }  // a year's; empty otherwise
   double contractKw() const { return contractKw_; }
   const ChartFrame& upperFrame() const { return upper_; }
   const ChartFrame& lowerFrame() const { return lower_; }
 
  private:
   void configure(const AxisScale& demandScale, const AxisScale& energyScale, const GraphStyle& style);
+  // The demand bars of a chart; a year's beside last year's.
+  void drawDemandBars(QPainter& painter, const ChartFrame& frame, const GraphStyle& style,
+                      const DrawMetrics& metrics) const;
 
   std::optional<Period> period_;  // empty until built
   DateTime start_;
   bool configureAgain_ = true;
   Series demand_, temperature_, energy_;
+  Series previousDemand_;  // last year's peaks of the year's months
   double contractKw_ = 0;  // a year's contract demand; 0: none
   ChartFrame upper_, lower_;
 };

@@ -25,8 +25,20 @@ void setEqualRows(CCellGrid& grid) {
 
 constexpr int kBodyToHeadingLimit = 2;  // on screen, the body's font to the heading's
 
-// The year table's seven columns, the same in heading, body and totals.
-void setYearColumns(CCellGrid& grid) { grid.setColumnWidths({9, 14, 15, 14, 16, 11, 21}); }
+// The year table's columns, the same in heading, body and totals: the month's own figures,
+// then last year's peak beside the change from it, the load factor and the remarks.
+const char* const kYearHeadings[] = {
+    "年月",        "最高デマンド[kW]",     "発生日時",  "最低デマンド[kW]", "使用電力量[kWH]",
+    "最高温度[℃]", "前年最高デマンド[kW]", "前年比[%]", "負荷率[%]",        "備考"};
+constexpr int kYearColumns = 10;
+constexpr int kPreviousPeakColumn = 6;  // its heading is the longest
+constexpr int kChangeColumn = 7;
+constexpr int kLoadFactorColumn = 8;
+constexpr int kRemarkColumn = 9;
+
+void setYearColumns(CCellGrid& grid) { grid.setColumnWidths({7, 11, 10, 11, 11, 8, 13, 9, 8, 12}); }
+
+QString percentText(double fraction) { return number("%.1lf", fraction * 100); }
 
 }  // namespace
 
@@ -192,30 +204,39 @@ void CSheetData::buildMonth(const MonthRecord& month) {
 }
 
 void CSheetData::buildYear(const YearSummary& year) {
-  const char* headings[] = {
-      "年月", "最高デマンド[kW]", "発生日時", "最低デマンド[kW]", "使用電力量[kWH]", "最高温度[℃]", "備考"};
-  heading_.setSize(7, 1);
+  heading_.setSize(kYearColumns, 1);
   setYearColumns(heading_);
-  for (int c = 0; c < 7; ++c) heading_.setText(c, 0, headings[c]);
+  for (int c = 0; c < kYearColumns; ++c) heading_.setText(c, 0, kYearHeadings[c]);
 
-  body_.setSize(7, kMonthsPerYear);
+  body_.setSize(kYearColumns, kMonthsPerYear);
   setYearColumns(body_);
   setEqualRows(body_);
   for (int i = 0; i < kMonthsPerYear; ++i) {
     const MonthSummary& m = year.months[static_cast<std::size_t>(i)];
+    const MonthSummary& before = year.previous[static_cast<std::size_t>(i)];
     const CalendarFields f = m.month.fields();
     body_.setText(0, i, q(formatText("%04d/%02d", f.year, f.month)));
-    body_.setText(6, i, q(monthRemark(year, i)));
+    body_.setText(kRemarkColumn, i, q(monthRemark(year, i)));
+    if (before.hasDemand) body_.setText(kPreviousPeakColumn, i, number("%.0lf", before.peakKw));
     if (!m.hasDemand) continue;  // a month without readings is an empty row, never 0
     body_.setText(1, i, number("%.0lf", m.peakKw));
     body_.setText(2, i, q(peakTimeText(m)));
     body_.setText(3, i, number("%.0lf", m.lowestDailyMaxKw));
     body_.setText(4, i, number("%.0lf", m.energyKwh));
     if (m.hasTemperature) body_.setText(5, i, number("%.0lf", m.maxTemperature));
+    if (const auto change = peakChangePercent(year, i))
+      body_.setText(kChangeColumn, i, q(changeText(*change)));
+    if (const auto factor = m.loadFactor()) body_.setText(kLoadFactorColumn, i, percentText(*factor));
   }
+  buildYearTotals(year);
+}
 
+// Each column over the months that hold readings. The change from last year only of the
+// year's peak, the figure its contract hangs on, beside last year's; the load factor of the
+// year as a whole stands in 平均.
+void CSheetData::buildYearTotals(const YearSummary& year) {
   totalsHeading_.setSize(0, 0);
-  totals_.setSize(7, 4);
+  totals_.setSize(kYearColumns, 4);
   setYearColumns(totals_);
   setEqualRows(totals_);
   const YearTotals t = yearTotals(year);
@@ -237,7 +258,11 @@ void CSheetData::buildYear(const YearSummary& year) {
     put(3, t.lowestDailyMax, !sum);
     put(4, t.energy, true);
     put(5, t.temperature, !sum);
+    put(kPreviousPeakColumn, t.previousPeak, !sum);
   }
+  constexpr int kMaxRow = 0, kAverageRow = 3;
+  if (t.peakChangePercent) totals_.setText(kChangeColumn, kMaxRow, q(changeText(*t.peakChangePercent)));
+  if (t.loadFactor) totals_.setText(kLoadFactorColumn, kAverageRow, percentText(*t.loadFactor));
 }
 
 void CSheetData::DrawHeader(QPainter& painter, const QRect& header, const DrawMetrics& m) {
@@ -275,8 +300,7 @@ bool CSheetData::Draw(QPainter& painter, const QRect& area, const DrawMetrics& m
                       QPoint& scroll, QPoint& overflow) {
   overflow = QPoint(0, 0);
   if (!built() || area.width() < kSmallest || area.height() < kSmallest) return false;
-  QRect rect = m.printing ? area.adjusted(m.x(0, 50) + m.x(0, 100), m.y(0, 50), -m.x(0, 50), -m.y(0, 50))
-                          : area.adjusted(3, 3, -3, -3);
+  QRect rect = m.inside(area, 3);
 
   const QRect header(rect.left(), rect.top(), rect.width(), m.y(80, 230));
   DrawHeader(painter, header, m);
@@ -287,8 +311,9 @@ bool CSheetData::Draw(QPainter& painter, const QRect& area, const DrawMetrics& m
   const int headingTop = header.bottom() + m.y(5, 10);
   heading_.layout(QRect(rect.left(), headingTop, rect.width(), m.y(18, 70)), none);
   if (year) {
-    heading_.fitFont(painter, 1, 0, "最高デマンド[kW]");
-    heading_.copyFontToAll(1);
+    // The longest heading, with room to spare, so that the narrow columns' headings fit too.
+    heading_.fitFont(painter, kPreviousPeakColumn, 0, "前年最高デマンド[kW] ");
+    heading_.copyFontToAll(kPreviousPeakColumn);
   } else {
     heading_.fitFont(painter, 2, 0, "012345678901234");
     heading_.copyFontToAll(2);
@@ -310,7 +335,7 @@ bool CSheetData::Draw(QPainter& painter, const QRect& area, const DrawMetrics& m
   } else if (year) {
     body_.fitFont(painter, 0, 0, "9999/99 ");
     body_.fitFont(painter, 2, 0, "99/99 99:99 ");
-    body_.fitFont(painter, 6, 0, "年最大・契約超過 ");
+    body_.fitFont(painter, kRemarkColumn, 0, "年最大・契約超過 ");
   } else {
     body_.fitFont(painter, 0, 0, "99/99  ");
     body_.fitFont(painter, 1, 0, "月   ");
@@ -318,7 +343,7 @@ bool CSheetData::Draw(QPainter& painter, const QRect& area, const DrawMetrics& m
   // On a large screen the tall body rows would fit digits far larger than the heading's:
   // at most twice its size, which a window of normal size never reaches.
   if (!m.printing) {
-    QFont limit = heading_.font(year ? 1 : 2);
+    QFont limit = heading_.font(year ? kPreviousPeakColumn : 2);
     limit.setPixelSize(limit.pixelSize() * kBodyToHeadingLimit);
     body_.capFonts(limit);
   }

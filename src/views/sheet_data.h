@@ -20,7 +20,7 @@ namespace pelnor {
 struct ContentSource {
   const DeviceHistory& history;
   int32_t pulseConstant;
-  const YearSummary* year = nullptr;  // the year view's months
+  const YearSummary* year = nullptr;  // the year view's months, and last year's
 };
 
 class CSheetData {
@@ -53,6 +53,7 @@ class CSheetData {
   void buildDay(const DayRecord& day);
   void buildMonth(const MonthRecord& month);
   void buildYear(const YearSummary& year);
+  void buildYearTotals(const YearSummary& year);
   void fitAndPaint(QPainter& painter, CCellGrid& grid, bool unclipped);
 
   std::optional<Period> period_;

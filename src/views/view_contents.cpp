@@ -13,7 +13,7 @@ void ViewContents::select(DeviceHistory& history, const HistoryEnv& env, const C
   if (position < 0) throw std::invalid_argument("the month of the displayed date is not loaded");
   MonthRecord& month = history.monthAt(position);
   if (period == Period::Year) {
-    year = summarizeYear(history, date, env);
+    year = summarizeYear(history, date, env, PreviousYear::Summarize);
     display.setYearView(year, outputFlag, rescaleDemand);
   } else {
     display.setView(history, period, outputFlag, date, rescaleDemand, rescaleEnergy);

@@ -1,7 +1,7 @@
 // What the views show of one period, built together: the display state with its scales,
-// the year's months (in the year view), and the contents of the table, the graph and the
-// report, and of the analysis while it is the view shown. The document holds one for the
-// window; printing and pelnor-cli use the same.
+// the year's months and last year's (in the year view), and the contents of the table, the
+// graph and the report, and of the analysis while it is the view shown. The document holds
+// one for the window; printing and pelnor-cli use the same.
 #pragma once
 
 #include "data/app_settings.h"
@@ -29,7 +29,7 @@ struct ViewContents {
   static GraphStyle styleOf(const CAppSettings& settings);
 
   DisplayState display;
-  YearSummary year;
+  YearSummary year;  // with the twelve months before it, which the year view compares
   CSheetData sheet;
   CGraphData graph;
   CReportData report;

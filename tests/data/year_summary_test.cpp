@@ -5,8 +5,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "data/aggregation.h"
+#include "data/demand_analysis.h"
+#include "data/period_analysis.h"
 #include "data/report_defaults.h"
 #include "data/text.h"
 #include "support/data_root_test.h"
@@ -127,6 +131,134 @@ TEST_F(YearSummaryTest, TotalsAndMarksAgainstTheContractDemand) {
   EXPECT_DOUBLE_EQ(t.energy.avg, (162 + 180 + 246) / 3.0);
   EXPECT_DOUBLE_EQ(t.temperature.max, 51);
   EXPECT_DOUBLE_EQ(t.temperature.min, 12);
+}
+
+// The average of the half hours that hold a reading over the peak, as the analysis has it.
+TEST_F(YearSummaryTest, AMonthsLoadFactorIsItsAverageHalfHourOverItsPeak) {
+  const struct {
+    const char* name;
+    MonthRecord month;
+    std::optional<double> loadFactor;
+  } cases[] = {
+      {"2.4, 1.2 and 0.6 kW on two days",
+       monthWith(2024, 5, {{2024, 5, 1, 10, 0, 1000}, {2024, 5, 1, 10, 30, 500}, {2024, 5, 2, 12, 0, 250}}),
+       1.4 / 2.4},
+      {"a single half hour", monthWith(2024, 5, {{2024, 5, 31, 23, 30, 1000}}), 1.0},
+      {"no demand", monthWith(2024, 5, {{2024, 5, 3, 9, 0, 0}, {2024, 5, 3, 9, 30, 0}}), std::nullopt},
+      {"no readings", monthWith(2024, 5, {}), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MonthRecord month = c.month;
+    aggregateMonth(month, 50000);
+    const std::optional<double> shown = summarizeMonth(month).loadFactor();
+    const std::optional<double> analysed = analyzeMonth(month, {}).whole.loadFactor;
+    ASSERT_EQ(shown.has_value(), c.loadFactor.has_value());
+    ASSERT_EQ(analysed.has_value(), c.loadFactor.has_value());
+    if (!c.loadFactor) continue;
+    EXPECT_NEAR(*shown, *c.loadFactor, 1e-12);
+    EXPECT_NEAR(*shown, *analysed, 1e-12);
+  }
+}
+
+// Last year's twelve months are read as the year's own are, and leave the year as it is
+// alone; a year alone reads none of them.
+TEST_F(YearSummaryTest, LastYearIsSummarizedBesideTheYearWhenAsked) {
+  store(monthWith(2022, 4, {{2022, 4, 1, 0, 0, 25000}}));  // the first of the 24 months: 60 kW
+  store(monthWith(2022, 7, {}));
+  store(monthWith(2023, 2, {{2023, 2, 14, 11, 0, 100000}, {2023, 2, 15, 11, 0, 50000}}));  // 240 kW
+  const YearSummary alone = summary();
+  const YearSummary year =
+      summarizeYear(history, DateTime::fromFields(2024, 3, 15), env, PreviousYear::Summarize);
+
+  for (std::size_t i = 0; i < kMonthsPerYear; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(year.months[i].month, alone.months[i].month);
+    EXPECT_EQ(year.months[i].hasDemand, alone.months[i].hasDemand);
+    EXPECT_EQ(year.months[i].peakKw, alone.months[i].peakKw);
+    EXPECT_EQ(year.months[i].halfHours, alone.months[i].halfHours);
+    EXPECT_FALSE(alone.previous[i].hasDemand) << "not read unless asked";
+  }
+  EXPECT_EQ(year.peakMonth, alone.peakMonth);
+
+  const struct {
+    int index;
+    int year, month;
+    std::optional<double> previousKw;
+    std::optional<double> change;  // this year's peak from last year's, in %
+  } expected[] = {
+      {0, 2022, 4, 60, std::nullopt},  // April 2023 has no readings
+      {3, 2022, 7, std::nullopt, std::nullopt},
+      {10, 2023, 2, 240, 25},  // 300 kW
+      {11, 2023, 3, std::nullopt, std::nullopt},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.index);
+    const MonthSummary& before = year.previous[static_cast<std::size_t>(e.index)];
+    EXPECT_EQ(before.month, DateTime::fromFields(e.year, e.month, 1));
+    ASSERT_EQ(before.hasDemand, e.previousKw.has_value());
+    if (e.previousKw) {
+      EXPECT_DOUBLE_EQ(before.peakKw, *e.previousKw);
+    }
+    const std::optional<double> change = peakChangePercent(year, e.index);
+    ASSERT_EQ(change.has_value(), e.change.has_value());
+    if (e.change) {
+      EXPECT_NEAR(*change, *e.change, 1e-9);
+    }
+  }
+
+  const YearTotals t = yearTotals(year);
+  EXPECT_DOUBLE_EQ(t.previousPeak.max, 240);
+  EXPECT_DOUBLE_EQ(t.previousPeak.min, 60);
+  EXPECT_DOUBLE_EQ(t.previousPeak.avg, 150);
+  EXPECT_FALSE(yearTotals(alone).previousPeak.valid);
+  EXPECT_FALSE(t.peakChangePercent) << "last year lacks December and March";
+  // The year's figures agree with the analysis of the same year.
+  const PeriodAnalysis analysis =
+      analyzePeriod(history, Period::Year, DateTime::fromFields(2024, 3, 1), {}, env);
+  ASSERT_TRUE(t.loadFactor && analysis.current.whole.loadFactor);
+  EXPECT_NEAR(*t.loadFactor, *analysis.current.whole.loadFactor, 1e-12);
+  EXPECT_DOUBLE_EQ(t.previousPeak.max, analysis.yearBefore.whole.peakKw);
+  EXPECT_TRUE(reporter.messages().empty()) << "missing and damaged months are read without a word";
+}
+
+TEST(YearTotalsTest, TheYearsPeakIsSetAgainstLastYearsOnlyWhenLastYearHoldsItsMonths) {
+  using Peaks = std::vector<std::pair<std::size_t, double>>;  // month index, kW
+  const struct {
+    const char* name;
+    Peaks thisYear, lastYear;
+    std::optional<double> change;
+  } cases[] = {
+      {"the same months", {{0, 100}, {1, 120}}, {{0, 80}, {1, 96}}, 25},
+      {"last year lacks a month", {{0, 100}, {1, 120}}, {{0, 80}}, std::nullopt},
+      {"last year holds more", {{1, 120}}, {{0, 150}, {1, 96}}, -20},
+      {"no readings this year", {}, {{0, 80}}, std::nullopt},
+      {"last year's peak is 0", {{0, 100}}, {{0, 0}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    YearSummary year;
+    for (const auto& [index, kw] : c.thisYear) {
+      year.months[index].hasDemand = true;
+      year.months[index].peakKw = kw;
+    }
+    for (const auto& [index, kw] : c.lastYear) {
+      year.previous[index].hasDemand = true;
+      year.previous[index].peakKw = kw;
+    }
+    const std::optional<double> change = yearTotals(year).peakChangePercent;
+    ASSERT_EQ(change.has_value(), c.change.has_value());
+    if (c.change) {
+      EXPECT_NEAR(*change, *c.change, 1e-9);
+    }
+  }
+}
+
+TEST(YearChange, ShownWithItsSignToOneDecimal) {
+  const std::pair<double, const char*> cases[] = {{4.3, "+4.3"},     {-12.0, "-12.0"},  {0.04, "0.0"},
+                                                  {-0.04, "0.0"},    {0.0, "0.0"},      {-0.06, "-0.1"},
+                                                  {100.0, "+100.0"}, {-100.0, "-100.0"}};
+  for (const auto& [percent, text] : cases) EXPECT_EQ(changeText(percent), text) << percent;
 }
 
 TEST_F(YearSummaryTest, AContractDemandIsOnlyARealPositiveEnteredValue) {

@@ -11,6 +11,7 @@
 #include "views/chart_frame.h"
 #include "views/fonts.h"
 #include "views/graph_data.h"
+#include "views/print_pages.h"
 #include "views/report_data.h"
 #include "views/sheet_data.h"
 
@@ -343,6 +344,95 @@ TEST_F(ViewsTest, NothingShownDrawsNothingOrTheDebugText) {
       for (int x = 0; x < 400 && !drawn; ++x) drawn = image.pixel(x, y) != QColor(Qt::white).rgb();
     }
     EXPECT_EQ(drawn, debug);
+  }
+}
+
+// Last year's bars: only their edges are drawn, and nothing where a month holds no readings.
+TEST(ChartBarsTest, OutlinedBarsLeaveTheirInsideAndMissingValuesEmpty) {
+  ChartFrame chart;
+  chart.positions = 12;
+  chart.centred = true;
+  chart.leftScale = AxisScale{5, 0, 20};
+  QImage image(800, 400, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const DrawMetrics metrics;
+  chart.paint(painter, image.rect(), metrics);
+  const BarSpan span{-0.4, -0.03};
+  const QColor color(0, 100, 0);
+  chart.drawOutlinedBars(painter, Series{{true, 50}, {false, 80}}, chart.leftScale, color, metrics, span);
+  painter.end();
+
+  const QRect bar = chart.barRect(0, 50, chart.leftScale, span);
+  EXPECT_EQ(bar.top(), chart.yOf(50, 0, 100));
+  EXPECT_EQ(bar.bottom(), chart.plot().bottom());
+  EXPECT_LT(bar.right(), chart.xOf(0)) << "left of the month's middle";
+  for (const QPoint corner : {bar.topLeft(), bar.topRight(), bar.bottomLeft(), bar.bottomRight()})
+    EXPECT_EQ(pixel(image, corner.x(), corner.y()), color) << corner.x() << "," << corner.y();
+  EXPECT_EQ(pixel(image, bar.center().x(), bar.center().y()), QColor(Qt::white)) << "no fill";
+
+  const QRect missing = chart.barRect(1, 80, chart.leftScale, span);
+  int drawn = 0;
+  for (int x = missing.left(); x <= missing.right(); ++x) {
+    for (int y = missing.top(); y <= missing.bottom(); ++y) drawn += pixel(image, x, y) == color;
+  }
+  EXPECT_EQ(drawn, 0);
+}
+
+// The widest texts of each column of the year table fit their cells, in a small window, a
+// large one and on paper.
+TEST_F(ViewsTest, TheYearTablesWidestTextsFitTheirCells) {
+  YearSummary year;
+  for (std::size_t i = 0; i < kMonthsPerYear; ++i) {
+    MonthSummary& m = year.months[i];
+    m.month = DateTime::fromFields(2024, static_cast<int>(i) + 1, 1);
+    m.hasDemand = m.hasTemperature = true;
+    m.peakKw = m.lowestDailyMaxKw = 19999;
+    m.peakTime = DateTime::fromFields(2024, 12, 31, 23, 30);
+    m.energyKwh = 9999999;
+    m.maxTemperature = -10;
+    m.halfHours = 1;
+    m.demandSumKw = m.peakKw;  // 100.0 %
+    year.previous[i] = m;
+    year.previous[i].peakKw = i % 2 == 0 ? 1999.9 : 99999;  // +900.0 % and -80.0 %
+  }
+  year.peakMonth = 0;
+  year.contractKw = 1;  // every month over it: the first one is the year's peak as well
+
+  CSheetData sheet;
+  sheet.Build(ContentSource{history, 50000, &year}, Period::Year, DateTime::fromFields(2024, 12, 1));
+  ASSERT_EQ(sheet.body().text(9, 0), "年最大・契約超過");
+  ASSERT_EQ(sheet.body().text(7, 0), "+900.0");
+
+  QImage paper(2480, 1754, QImage::Format_RGB32);  // the upper half of an A4 page at 300 dpi
+  paper.setDotsPerMeterX(11811);
+  paper.setDotsPerMeterY(11811);
+  DrawMetrics printing;
+  printing.printing = true;
+  printing.scaleX = printing.scaleY = 2480.0 / kDesignPageWidth;
+  QImage small(1024, 720, QImage::Format_RGB32), large(1600, 1000, QImage::Format_RGB32);
+  const struct {
+    QImage* device;
+    DrawMetrics metrics;
+    QPoint minBody;
+  } cases[] = {{&small, DrawMetrics{}, QPoint(0, 500)},
+               {&large, DrawMetrics{}, QPoint(0, 500)},
+               {&paper, printing, QPoint(0, 0)}};
+  for (const auto& c : cases) {
+    QPainter painter(c.device);
+    QPoint scroll, overflow;
+    sheet.Draw(painter, c.device->rect(), c.metrics, c.minBody, scroll, overflow);
+    for (const CCellGrid* grid : {&sheet.heading(), &sheet.body(), &sheet.totals()}) {
+      for (int column = 0; column < grid->columns(); ++column) {
+        const QFontMetrics metrics(grid->font(column), c.device);
+        for (int row = 0; row < grid->rows(); ++row) {
+          const QString& text = grid->text(column, row);
+          // Cells draw their text one pixel inside the left and top lines.
+          EXPECT_LE(metrics.horizontalAdvance(text), grid->cell(column, row).width() - 1)
+              << c.device->width() << ": " << text.toStdString() << " in column " << column;
+        }
+      }
+    }
   }
 }
 

@@ -1,9 +1,11 @@
-// The year view in the window, its contract line, and the report entry's value from the data.
+// The year view in the window, its contract line, last year beside it, and the report
+// entry's value from the data.
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <optional>
 
 #include "dialogs/input_rep.h"
 #include "gui_fixture.h"
@@ -13,6 +15,9 @@ namespace pelnor {
 namespace {
 
 using namespace test;
+
+// The year table's columns after the month's own figures.
+constexpr int kPreviousPeak = 6, kChange = 7, kLoadFactor = 8, kRemarks = 9;
 
 // 1000 pulses are 2.4 kW. November 2023 and January 2024 are only on file; February and
 // March 2024 are loaded. The year's peak is 29 February 10:00, 192 kW.
@@ -31,6 +36,26 @@ class YearViewTest : public GuiTest {
     Q_EMIT frame->periodBar().kindSelector().activated(index);
   }
   std::string cell(int column, int row) { return doc.sheet().body().text(column, row).toStdString(); }
+  std::string total(int column, int row) { return doc.sheet().totals().text(column, row).toStdString(); }
+  // A stored month of device 12 with a reading at 10:00 of each day given, of its own pulses.
+  void storeDays(int year, int month, std::initializer_list<std::pair<int, int32_t>> days) {
+    MonthRecord record = MonthRecord::makeNew(DateTime::fromFields(year, month, 1), {});
+    for (const auto& [d, pulses] : days) {
+      DayRecord& day = record.days[static_cast<std::size_t>(d - 1)];
+      day.header.deviceId = 12;
+      addReading(day, Reading{10, 0, pulses, 20});
+    }
+    ASSERT_TRUE(writeMonthFile(app.location.monthFile(12, record.month), record, false, app.storage));
+  }
+  // The graph as the window paints it, on a white 1600x1000 image.
+  QImage paintGraph() {
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc.graph().Draw(painter, image.rect(), doc.screenMetrics(), &doc.sheet(), doc.demandAxis(),
+                     doc.energyAxis(), doc.graphStyle());
+    return image;
+  }
   void enterContract(double kw) {
     DeviceRecord device;
     ASSERT_TRUE(app.registry.find(12, device));
@@ -55,7 +80,7 @@ TEST_F(YearViewTest, TheKindYearShowsTwelveMonthsAndPagesByOneMonth) {
   EXPECT_EQ(cell(1, 9), "60");
   EXPECT_EQ(cell(1, 10), "192");
   EXPECT_EQ(cell(2, 10), "02/29 10:00");
-  EXPECT_EQ(cell(6, 10), "年最大");
+  EXPECT_EQ(cell(kRemarks, 10), "年最大");
   EXPECT_EQ(cell(1, 11), "72");
   EXPECT_EQ(doc.sheet().totals().text(4, 2), "258") << "60 + 30 + 96 + 72 kWh";
   EXPECT_NE(doc.description().indexOf("2023年4月～2024年3月（年別）"), -1) << doc.description().toStdString();
@@ -66,7 +91,7 @@ TEST_F(YearViewTest, TheKindYearShowsTwelveMonthsAndPagesByOneMonth) {
   EXPECT_EQ(frame->periodBar().dateSelector().currentText(), "2024年 2月");
   EXPECT_EQ(cell(0, 0), "2023/03");
   EXPECT_EQ(cell(1, 11), "192");
-  EXPECT_EQ(cell(6, 11), "年最大");
+  EXPECT_EQ(cell(kRemarks, 11), "年最大");
   EXPECT_EQ(app.history.months.size(), 2u) << "the loaded months stay as they were";
 
   chooseKind(1);
@@ -74,14 +99,6 @@ TEST_F(YearViewTest, TheKindYearShowsTwelveMonthsAndPagesByOneMonth) {
 }
 
 TEST_F(YearViewTest, TheContractDemandIsALineAcrossBothCharts) {
-  auto paint = [this] {
-    QImage image(1600, 1000, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    doc.graph().Draw(painter, image.rect(), doc.screenMetrics(), &doc.sheet(), doc.demandAxis(),
-                     doc.energyAxis(), doc.graphStyle());
-    return image;
-  };
   const QColor contract = doc.graphStyle().contractColor;
   auto contractPixels = [&](const QImage& image, const ChartFrame& frame, int y) {
     int count = 0;
@@ -90,7 +107,7 @@ TEST_F(YearViewTest, TheContractDemandIsALineAcrossBothCharts) {
     return count;
   };
   chooseKind(2);
-  const QImage without = paint();
+  const QImage without = paintGraph();
   for (int y = 0; y < without.height(); ++y) {
     ASSERT_EQ(contractPixels(without, doc.graph().upperFrame(), y), 0) << "no contract entered, row " << y;
   }
@@ -98,7 +115,7 @@ TEST_F(YearViewTest, TheContractDemandIsALineAcrossBothCharts) {
   enterContract(150);
   frame->ApplySelection(true, true);
   EXPECT_EQ(doc.graph().contractKw(), 150);
-  const QImage with = paint();
+  const QImage with = paintGraph();
   const AxisScale axis = doc.demandAxis();
   for (const ChartFrame* chart : {&doc.graph().upperFrame(), &doc.graph().lowerFrame()}) {
     const int y = chart->yOf(150, axis.base, axis.top());
@@ -106,8 +123,103 @@ TEST_F(YearViewTest, TheContractDemandIsALineAcrossBothCharts) {
     EXPECT_GT(contractPixels(with, *chart, y), chart->plot().width() / 3);
     EXPECT_EQ(contractPixels(with, *chart, y + 10), 0);
   }
-  EXPECT_EQ(cell(6, 10), "年最大・契約超過");
-  EXPECT_EQ(cell(6, 7), "") << "120 kW is within the contract";
+  EXPECT_EQ(cell(kRemarks, 10), "年最大・契約超過");
+  EXPECT_EQ(cell(kRemarks, 7), "") << "120 kW is within the contract";
+}
+
+// Last year's months stand beside this year's, in the table and as outlined bars.
+TEST_F(YearViewTest, LastYearsPeaksStandBesideTheMonthsThatHoldReadings) {
+  storeDays(2022, 10, {{1, 20000}});                          // 48 kW
+  storeDays(2022, 11, {{5, 50000}});                          // 120 kW, as November 2023
+  storeDays(2022, 12, {{1, 12000}});                          // 28.8 kW; December 2023 has no readings
+  storeDays(2023, 1, {{20, 0}});                              // 0 kW: no change can be taken from it
+  storeDays(2023, 2, {{10, 125000}});                         // 300 kW, above this year's peak
+  storeDays(2023, 3, {{3, 25000}});                           // 60 kW
+  storeDays(2023, 10, {{1, 25000}, {2, 12500}, {3, 12500}});  // 60, 30 and 30 kW: 40 kW on average
+  chooseKind(2);
+
+  const struct {
+    int row;
+    const char* previousPeak;
+    const char* change;
+    const char* loadFactor;
+    std::optional<double> previousKw;  // the outlined bar; none drawn without readings
+  } months[] = {
+      {0, "", "", "", std::nullopt},       // April: neither year holds readings
+      {6, "48", "+25.0", "66.7", 48},      // October: 60 kW
+      {7, "120", "0.0", "100.0", 120},     // November: a single half hour
+      {8, "29", "", "", 28.8},             // December: last year's only
+      {9, "0", "", "100.0", 0},            // January: last year's peak is 0
+      {10, "300", "-36.0", "100.0", 300},  // February: 192 kW
+      {11, "60", "+20.0", "100.0", 60},    // March: 72 kW
+  };
+  const Series& previous = doc.graph().previousDemand();
+  ASSERT_EQ(previous.size(), 12u);
+  for (const auto& m : months) {
+    SCOPED_TRACE(cell(0, m.row));
+    EXPECT_EQ(cell(kPreviousPeak, m.row), m.previousPeak);
+    EXPECT_EQ(cell(kChange, m.row), m.change);
+    EXPECT_EQ(cell(kLoadFactor, m.row), m.loadFactor);
+    const SeriesPoint& bar = previous[static_cast<std::size_t>(m.row)];
+    EXPECT_EQ(bar.hasValue, m.previousKw.has_value());
+    if (m.previousKw) {
+      EXPECT_NEAR(bar.value, *m.previousKw, 1e-9);
+    }
+  }
+  EXPECT_EQ(cell(kRemarks, 10), "年最大");
+
+  // 最大, 最小 and 平均 of last year's peaks; the change of the year's peak from last year's
+  // (which holds every month this year does); the year's load factor: 8 half hours of 636 kW
+  // in all, against 192 kW.
+  const struct {
+    int row;
+    const char* previousPeak;
+    const char* change;
+    const char* loadFactor;
+  } totals[] = {{0, "300", "-36.0", ""}, {1, "0", "", ""}, {2, "", "", ""}, {3, "93", "", "41.4"}};
+  for (const auto& t : totals) {
+    SCOPED_TRACE(total(0, t.row));
+    EXPECT_EQ(total(kPreviousPeak, t.row), t.previousPeak);
+    EXPECT_EQ(total(kChange, t.row), t.change);
+    EXPECT_EQ(total(kLoadFactor, t.row), t.loadFactor);
+  }
+
+  EXPECT_EQ(doc.demandAxis().top(), 500) << "last year's 300 kW is not cut off";
+  // In both charts, in the left half of each month: last year's outline where it has readings.
+  const QImage image = paintGraph();
+  const QColor outline = previousDemandColor(doc.graphStyle().demandColor);
+  for (const ChartFrame* chart : {&doc.graph().upperFrame(), &doc.graph().lowerFrame()}) {
+    EXPECT_EQ(chart->outlineTitle, "前年デマンド値[kW]");
+    auto outlinePixels = [&](int month) {
+      int count = 0;
+      for (int x = chart->xOf(month) - (chart->xOf(1) - chart->xOf(0)) / 2; x < chart->xOf(month); ++x) {
+        for (int y = chart->plot().top(); y <= chart->plot().bottom(); ++y)
+          count += image.pixelColor(x, y) == outline;
+      }
+      return count;
+    };
+    for (const auto& m : months) EXPECT_EQ(outlinePixels(m.row) > 0, m.previousKw.has_value()) << m.row;
+  }
+}
+
+TEST_F(YearViewTest, WithoutLastYearsReadingsItsColumnsStayEmpty) {
+  chooseKind(2);
+  for (int row = 0; row < kMonthsPerYear; ++row) {
+    EXPECT_EQ(cell(kPreviousPeak, row), "") << row;
+    EXPECT_EQ(cell(kChange, row), "") << row;
+    EXPECT_FALSE(doc.graph().previousDemand().at(static_cast<std::size_t>(row)).hasValue) << row;
+  }
+  EXPECT_EQ(cell(kLoadFactor, 10), "100.0") << "this year's figures stay";
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(total(kPreviousPeak, row), "") << row;
+    EXPECT_EQ(total(kChange, row), "") << row;
+  }
+  EXPECT_EQ(doc.demandAxis().top(), 250) << "this year's 192 kW";
+
+  chooseKind(1);
+  paintGraph();
+  EXPECT_TRUE(doc.graph().previousDemand().empty()) << "a month has no last year's bars";
+  EXPECT_EQ(doc.graph().upperFrame().outlineTitle, "") << "nor their legend";
 }
 
 TEST_F(YearViewTest, TheReportOffersTheTwelveMonthMaximumAndNeverReplacesAnEnteredOne) {
