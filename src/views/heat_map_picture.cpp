@@ -45,6 +45,7 @@ void HeatMapPicture::build(const HeatMap& map, std::optional<double> targetKw) {
   const int rowCount = static_cast<int>(map.rows.size());
   scale_ = roundScaleFor(map.highestKw.value_or(0));
   hasTarget_ = targetKw && *targetKw > 0;
+  hasMissing_ = false;
   cells_ = QImage(kSlotsPerDay, std::max(rowCount, 1), QImage::Format_ARGB32);
   cells_.fill(Qt::transparent);
   if (rowCount == 0) cells_ = QImage();
@@ -59,7 +60,10 @@ void HeatMapPicture::build(const HeatMap& map, std::optional<double> targetKw) {
     auto* line = reinterpret_cast<QRgb*>(cells_.scanLine(r));
     for (int s = 0; s < kSlotsPerDay; ++s) {
       const std::optional<double>& kw = row.demandKw[static_cast<std::size_t>(s)];
-      if (!kw) continue;
+      if (!kw) {
+        hasMissing_ = true;
+        continue;
+      }
       line[s] = demandScaleRgb(*kw / scale_.topKw);
       overTarget_[index(r, s)] = hasTarget_ && *kw > *targetKw;
     }
@@ -155,8 +159,9 @@ void HeatMapPicture::paintLabels(QPainter& p, const QRect& rect, const QRect& ce
 
 void HeatMapPicture::paintCells(QPainter& p, const QRect& cells, const DrawMetrics& m) const {
   if (!m.printing) {
-    // One image scaled without smoothing: a year's 17,520 cells in one call.
-    fillMissing(p, cells);
+    // One image scaled without smoothing: a year's 17,520 cells in one call, over the
+    // hatching that shows through where no reading was taken.
+    if (hasMissing_) fillMissing(p, cells);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(cells, cells_);
     return;

@@ -53,6 +53,7 @@ class HeatMapPicture {
   std::vector<DateTime> days_;    // the day of each row
   RoundScale scale_;
   bool hasTarget_ = false;
+  bool hasMissing_ = false;  // a half hour of some day holds no reading
 };
 
 }  // namespace pelnor
