@@ -148,13 +148,22 @@ void CAnalysisData::layoutTables(const QRect& rect, std::size_t first, std::size
 }
 
 void CAnalysisData::paintTables(QPainter& p, bool unclipped) {
+  // Each table's text as large as the longest text of every column lets it, but no more than
+  // a quarter larger than the smallest table's, so that the tables read as one page.
+  std::vector<int> sizes;
   for (TableGrids& g : grids_) {
-    // One size for the table's text: the largest that fits each column's longest text.
-    QFont font;
+    int size = 0;
     for (int c = 0; c < g.body.columns(); ++c) {
       g.body.fitFont(p, c, 0, longestText(g.body, c));
-      if (c == 0 || g.body.font(c).pixelSize() < font.pixelSize()) font = g.body.font(c);
+      if (c == 0 || g.body.font(c).pixelSize() < size) size = g.body.font(c).pixelSize();
     }
+    sizes.push_back(size);
+  }
+  const int smallest = sizes.empty() ? 1 : *std::min_element(sizes.begin(), sizes.end());
+  for (std::size_t i = 0; i < grids_.size(); ++i) {
+    TableGrids& g = grids_[i];
+    QFont font = g.body.font(0);
+    font.setPixelSize(std::max(1, std::min(sizes[i], smallest * 5 / 4)));
     g.body.setFontForAll(font);
     // The title a quarter larger than the table's text, in bold.
     QFont title = font;
@@ -221,7 +230,7 @@ void CAnalysisData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m) {
   const int legendTop = map.bottom() + h / 100;
   heatMap_.paintLegend(
       p, QRect(QPoint(heatMapCells_.left(), legendTop), QPoint(map.right(), legendTop + h * 32 / 1000)));
-  scatter_.paint(p, scatter);
+  scatter_.paint(p, scatter, m.printing);
   paintTables(p, m.debugMode);
 }
 

@@ -26,7 +26,7 @@ ScatterChart::Range ScatterChart::temperatureRange() const {
   return r;
 }
 
-void ScatterChart::paint(QPainter& p, const QRect& rect) const {
+void ScatterChart::paint(QPainter& p, const QRect& rect, bool printing) const {
   if (rect.width() < 80 || rect.height() < 60) return;
   p.save();
   const QFont font = fittedFont(*p.device(), QRect(0, 0, rect.width(), rect.height() / 14), title);
@@ -51,14 +51,14 @@ void ScatterChart::paint(QPainter& p, const QRect& rect) const {
   }
   const int dot = std::max(3, std::min(plot.width(), plot.height()) / 45);
   const int pen = std::max(1, dot / 4);
-  const auto drawDot = [&](const QPoint& centre, bool filled) {
-    p.setPen(QPen(filled ? QColor(Qt::black) : QColor(90, 90, 90), pen));
-    p.setBrush(filled ? QBrush(demandScaleColour(0.55)) : Qt::NoBrush);
-    p.drawEllipse(centre, dot, dot);
+  const auto drawDot = [&](QPainter& on, const QPoint& centre, bool filled) {
+    on.setPen(QPen(filled ? QColor(Qt::black) : QColor(90, 90, 90), pen));
+    on.setBrush(filled ? QBrush(demandScaleColour(0.55)) : Qt::NoBrush);
+    on.drawEllipse(centre, dot, dot);
   };
   int x = rect.left();
   for (const auto& [text, filled] : {std::pair{"今期", true}, std::pair{"前年同期", false}}) {
-    drawDot(QPoint(x + dot + pen, rect.top() + line + line / 2), filled);
+    drawDot(p, QPoint(x + dot + pen, rect.top() + line + line / 2), filled);
     x += 2 * dot + 2 * pen + fm.horizontalAdvance(" ");
     p.setPen(Qt::black);
     p.drawText(QRect(x, rect.top() + line, fm.horizontalAdvance(text) + 1, line),
@@ -100,12 +100,29 @@ void ScatterChart::paint(QPainter& p, const QRect& rect) const {
   p.setBrush(Qt::NoBrush);
   p.drawRect(plot);
 
+  // On paper every dot is drawn as a circle; on screen a year's 730 dots are stamped from
+  // two drawn once.
+  const int reach = dot + pen + 1;
+  const auto stamp = [&](bool filled) {
+    QImage image(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter on(&image);
+    on.setRenderHint(QPainter::Antialiasing, true);
+    drawDot(on, QPoint(reach, reach), filled);
+    return image;
+  };
+  const QImage stamps[] = {printing ? QImage() : stamp(false), printing ? QImage() : stamp(true)};
+  const auto plotDot = [&](const ScatterPoint& point, bool filled) {
+    const QPoint centre(xOf(point.temperature), yOf(point.demandKw));
+    if (printing)
+      drawDot(p, centre, filled);
+    else
+      p.drawImage(centre - QPoint(reach, reach), stamps[filled ? 1 : 0]);
+  };
   // Last year first, so that this period's dots lie on top.
   p.setRenderHint(QPainter::Antialiasing, true);
-  for (const ScatterPoint& point : yearBefore)
-    drawDot(QPoint(xOf(point.temperature), yOf(point.demandKw)), false);
-  for (const ScatterPoint& point : current)
-    drawDot(QPoint(xOf(point.temperature), yOf(point.demandKw)), true);
+  for (const ScatterPoint& point : yearBefore) plotDot(point, false);
+  for (const ScatterPoint& point : current) plotDot(point, true);
   p.restore();
 }
 

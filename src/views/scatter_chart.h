@@ -21,7 +21,7 @@ class ScatterChart {
   QString title;
   std::vector<ScatterPoint> current, yearBefore;
 
-  void paint(QPainter& painter, const QRect& rect) const;
+  void paint(QPainter& painter, const QRect& rect, bool printing) const;
 
   // The temperature axis: whole tens around every point (-10 to 40 without any).
   struct Range {
