@@ -40,7 +40,11 @@ QString CPelnorDoc::description() const {
 void CPelnorDoc::setViewKind(ViewKind kind) {
   if (kind == contents_.display.viewKind) return;
   contents_.display.viewKind = kind;
-  if (kind == ViewKind::Analysis) contents_.buildAnalysis(app_.history, app_.historyEnv());
+  if (kind == ViewKind::Analysis) {
+    contents_.buildAnalysis(app_.history, app_.historyEnv());
+  } else if (contents_.yearWithoutLastYear() && shownDate_.isValid()) {
+    setView(Period::Year, contents_.display.outputFlag, shownDate_, true, false, true);
+  }
   Q_EMIT viewKindChanged(kind);
 }
 

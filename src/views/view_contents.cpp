@@ -13,10 +13,14 @@ void ViewContents::select(DeviceHistory& history, const HistoryEnv& env, const C
   if (position < 0) throw std::invalid_argument("the month of the displayed date is not loaded");
   MonthRecord& month = history.monthAt(position);
   if (period == Period::Year) {
-    year = summarizeYear(history, date, env, PreviousYear::Summarize);
+    // Last year is for the year view's bars and columns; the analysis reads its own.
+    const bool analysisShown = display.viewKind == ViewKind::Analysis;
+    year = summarizeYear(history, date, env, analysisShown ? PreviousYear::Skip : PreviousYear::Summarize);
+    yearWithoutLastYear_ = analysisShown;
     display.setYearView(year, outputFlag, rescaleDemand);
   } else {
     display.setView(history, period, outputFlag, date, rescaleDemand, rescaleEnergy);
+    yearWithoutLastYear_ = false;
   }
   if (period == Period::Month && month.report.entered == 0) {
     DeviceRecord registered;

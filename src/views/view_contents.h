@@ -23,6 +23,9 @@ struct ViewContents {
   // The analysis of the selected period, when it is not built yet (the analysis view has
   // come to the front).
   void buildAnalysis(const DeviceHistory& history, const HistoryEnv& env);
+  // A year selected while the analysis was shown lacks last year's months, which the
+  // other views show: select it again when one of them comes to the front.
+  bool yearWithoutLastYear() const { return yearWithoutLastYear_; }
 
   AxisScale demandAxis() const;
   AxisScale energyAxis() const;
@@ -37,6 +40,7 @@ struct ViewContents {
 
  private:
   DateTime selected_{DateTime::kInvalid, 0};
+  bool yearWithoutLastYear_ = false;
 };
 
 }  // namespace pelnor

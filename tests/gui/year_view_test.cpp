@@ -202,6 +202,19 @@ TEST_F(YearViewTest, LastYearsPeaksStandBesideTheMonthsThatHoldReadings) {
   }
 }
 
+TEST_F(YearViewTest, LastYearComesBackWhenTheGraphFollowsTheAnalysis) {
+  storeDays(2023, 2, {{10, 125000}});  // 300 kW
+  chooseKind(2);
+  frame->action(cmd::kAnalysis)->trigger();
+  frame->action(cmd::kPreviousDate)->trigger();  // a year chosen while the analysis is shown
+  frame->action(cmd::kNextDate)->trigger();
+  EXPECT_FALSE(doc.graph().previousDemand().at(10).hasValue) << "the analysis reads last year itself";
+  frame->action(cmd::kGraph)->trigger();
+  ASSERT_TRUE(doc.graph().previousDemand().at(10).hasValue);
+  EXPECT_NEAR(doc.graph().previousDemand().at(10).value, 300, 1e-9);
+  EXPECT_EQ(cell(kPreviousPeak, 10), "300");
+}
+
 TEST_F(YearViewTest, WithoutLastYearsReadingsItsColumnsStayEmpty) {
   chooseKind(2);
   for (int row = 0; row < kMonthsPerYear; ++row) {
