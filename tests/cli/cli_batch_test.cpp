@@ -86,14 +86,28 @@ TEST_F(CliBatchTest, AFolderTakesAFileNamedByDeviceCustomerAndMonth) {
   }
 }
 
+TEST_F(CliBatchTest, AnalysisPagesAreOnePerMonthEvenForDays) {
+  const fs::path pdf = dir / "analysis.pdf";
+  ASSERT_EQ(cli.run({"print", "--device", "100", "--kind", "day", "--from", "2024-03-30", "--to",
+                     "2024-04-02", "--view", "analysis", "--pdf", pdf.string()}),
+            0)
+      << cli.output();
+  const std::vector<std::string> pages = pdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 2u) << "four days of two months";
+  EXPECT_NE(pages[0].find("2024年3月分"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("2024年4月分"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("上位ピーク"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("甲工業"), std::string::npos) << pages[1];
+}
+
 TEST_F(CliBatchTest, WrongChoicesAreUsageErrorsThatNameThemAndWriteNothing) {
   const fs::path out = dir / "out";
   const struct {
     std::vector<std::string> args;
     const char* named;
   } cases[] = {
-      {{"print", "--devices", "100,7,200,99", "--kind", "month", "--from", "2024-04", "--to", "2024-04", "--pdf",
-        out.string()},
+      {{"print", "--devices", "100,7,200,99", "--kind", "month", "--from", "2024-04", "--to", "2024-04",
+        "--pdf", out.string()},
        "devices not registered: 7, 99"},
       {{"print", "--devices", "100,,200", "--kind", "month", "--from", "2024-04", "--to", "2024-04", "--pdf",
         out.string()},
@@ -101,8 +115,8 @@ TEST_F(CliBatchTest, WrongChoicesAreUsageErrorsThatNameThemAndWriteNothing) {
       {{"print", "--devices", "al", "--kind", "month", "--from", "2024-04", "--to", "2024-04", "--pdf-dir",
         out.string()},
        "--devices is all or device IDs"},
-      {{"print", "--device", "100", "--devices", "all", "--kind", "month", "--from", "2024-04", "--to", "2024-04",
-        "--pdf", out.string()},
+      {{"print", "--device", "100", "--devices", "all", "--kind", "month", "--from", "2024-04", "--to",
+        "2024-04", "--pdf", out.string()},
        "--devices"},
       {{"print", "--devices", "all", "--kind", "month", "--from", "2024-04", "--to", "2024-04", "--pdf",
         out.string(), "--pdf-dir", out.string()},
@@ -118,6 +132,9 @@ TEST_F(CliBatchTest, WrongChoicesAreUsageErrorsThatNameThemAndWriteNothing) {
       {{"export-csv", "--device", "100", "--date", "2024-04"}, "--out FILE or --out-dir DIR is needed"},
       {{"print", "--devices", "all", "--kind", "month", "--from", "2024-04", "--to", "2024-04"},
        "--pdf FILE or --pdf-dir DIR is needed"},
+      {{"print", "--device", "100", "--kind", "month", "--from", "2024-04", "--to", "2024-04", "--report",
+        "--view", "analysis", "--pdf", out.string()},
+       "--report and --view analysis ask for different pages"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
