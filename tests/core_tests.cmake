@@ -26,6 +26,7 @@ set(pelnor_core_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/data/japanese_holidays_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/demand_analysis_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/root_settings_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data/tariff_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/period_analysis_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/heat_map_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/comm/reception_parser_test.cpp
