@@ -1,5 +1,6 @@
 #include "data/ini_document.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -147,6 +148,27 @@ std::optional<std::string> IniDocument::value(const std::string& section, const 
     text = text.substr(1, text.size() - 2);
   }
   return cp932ToUtf8(cutCp932(text, kMaxValueBytes));
+}
+
+std::vector<std::string> IniDocument::keys(const std::string& section) const {
+  const std::string sectionText = utf8ToCp932(section);
+  std::vector<std::string> keys;
+  bool inSection = false;
+  for (const std::string& line : lines_) {
+    if (auto name = sectionOf(line)) {
+      if (inSection) break;  // the first matching section only
+      inSection = sameName(*name, sectionText);
+      continue;
+    }
+    if (!inSection) continue;
+    const std::optional<KeyLine> entry = keyOf(line);
+    if (!entry || entry->key.empty()) continue;
+    const bool seen =
+        std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return sameName(k, entry->key); });
+    if (!seen) keys.emplace_back(entry->key);
+  }
+  for (std::string& key : keys) key = cp932ToUtf8(key);
+  return keys;
 }
 
 int32_t IniDocument::getInt(const std::string& section, const std::string& key, int32_t def, bool writeBack) {

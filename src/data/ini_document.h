@@ -34,6 +34,8 @@ class IniDocument {
 
   // The value as UTF-8; empty when the key is not there.
   std::optional<std::string> value(const std::string& section, const std::string& key) const;
+  // The keys of the section in file order, as UTF-8 (the first of each name).
+  std::vector<std::string> keys(const std::string& section) const;
   // With writeBack, a result equal to the default is written back, so that every key
   // appears in the file.
   int32_t getInt(const std::string& section, const std::string& key, int32_t def, bool writeBack);

@@ -1,7 +1,6 @@
 #include "data/root_settings.h"
 
-#include <charconv>
-#include <cmath>
+#include <cctype>
 
 #include "data/data_locks.h"
 #include "data/device_registry.h"
@@ -9,6 +8,7 @@
 #include "data/file_system.h"
 #include "data/identity_lookahead.h"
 #include "data/owned_file.h"
+#include "data/tariff_text.h"
 #include "data/text.h"
 
 namespace pelnor {
@@ -21,6 +21,44 @@ constexpr const char* kOpenFailure = "ファイルを開くことが出来ませ
 
 constexpr const char* kTargetKey = "TargetKw";
 constexpr double kMostKw = 1e8;
+
+constexpr const char* kContractKindKey = "ContractKind";
+constexpr const char* kContractKwKey = "ContractKw";
+constexpr const char* kBasicRateKey = "BasicRate";
+constexpr const char* kPowerFactorKey = "PowerFactor";
+constexpr const char* kEnergyRateKey = "EnergyRate";
+constexpr const char* kSummerRateKey = "SummerRate";
+constexpr const char* kTariffSection = "Tariff";
+constexpr const char* kFuelPrefix = "Fuel.";
+constexpr const char* kLevyPrefix = "Levy.";
+
+template <typename Parse>
+auto parsedValue(const IniDocument& document, const std::string& section, const char* key, Parse parse)
+    -> decltype(parse(std::string_view())) {
+  const std::optional<std::string> text = document.value(section, key);
+  return text ? parse(*text) : std::nullopt;
+}
+
+std::optional<double> price(std::string_view text) { return parsePrice(text, PriceSign::NotNegative); }
+
+// What follows prefix in a key, its letters compared without case as the file's keys are.
+std::optional<std::string_view> afterPrefix(std::string_view key, std::string_view prefix) {
+  if (key.size() < prefix.size()) return std::nullopt;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(key[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
+      return std::nullopt;
+  }
+  return key.substr(prefix.size());
+}
+
+void writeOrRemove(IniDocument& document, const std::string& section, const std::string& key,
+                   std::optional<double> value) {
+  if (value)
+    document.write(section, key, numberText(*value));
+  else
+    document.remove(section, key);
+}
 
 }  // namespace
 
@@ -46,6 +84,61 @@ void RootSettings::setTargetKw(int32_t deviceId, std::optional<double> kw) {
     document_.write(deviceFolderName(deviceId), kTargetKey, demandKwText(*kw));
   else
     document_.remove(deviceFolderName(deviceId), kTargetKey);
+}
+
+std::optional<DeviceTariff> RootSettings::tariff(int32_t deviceId) const {
+  const std::string section = deviceFolderName(deviceId);
+  const std::optional<ContractKind> kind =
+      parsedValue(document_, section, kContractKindKey, parseContractKind);
+  if (!kind) return std::nullopt;
+  DeviceTariff tariff;
+  tariff.kind = *kind;
+  tariff.agreedKw = parsedValue(document_, section, kContractKwKey, parseDemandKw);
+  tariff.basicRateYen = parsedValue(document_, section, kBasicRateKey, price).value_or(0);
+  tariff.powerFactorPercent =
+      parsedValue(document_, section, kPowerFactorKey, parsePowerFactor).value_or(100);
+  tariff.energyRateYen = parsedValue(document_, section, kEnergyRateKey, price).value_or(0);
+  tariff.summerRateYen = parsedValue(document_, section, kSummerRateKey, price);
+  return tariff;
+}
+
+void RootSettings::setTariff(int32_t deviceId, const std::optional<DeviceTariff>& tariff) {
+  const std::string section = deviceFolderName(deviceId);
+  if (!tariff) {
+    for (const char* key :
+         {kContractKindKey, kContractKwKey, kBasicRateKey, kPowerFactorKey, kEnergyRateKey, kSummerRateKey})
+      document_.remove(section, key);
+    return;
+  }
+  document_.write(section, kContractKindKey, contractKindText(tariff->kind));
+  writeOrRemove(document_, section, kContractKwKey, tariff->agreedKw);
+  writeOrRemove(document_, section, kBasicRateKey, tariff->basicRateYen);
+  writeOrRemove(document_, section, kPowerFactorKey, tariff->powerFactorPercent);
+  writeOrRemove(document_, section, kEnergyRateKey, tariff->energyRateYen);
+  writeOrRemove(document_, section, kSummerRateKey, tariff->summerRateYen);
+}
+
+UtilityRates RootSettings::utilityRates() const {
+  UtilityRates rates;
+  for (const std::string& key : document_.keys(kTariffSection)) {
+    const std::optional<std::string> text = document_.value(kTariffSection, key);
+    const std::optional<double> yen = text ? parsePrice(*text, PriceSign::Any) : std::nullopt;
+    if (!yen) continue;
+    if (auto month = afterPrefix(key, kFuelPrefix)) {
+      if (auto parsed = parseYearMonth(*month)) rates.fuelAdjustmentYen[*parsed] = *yen;
+    } else if (auto year = afterPrefix(key, kLevyPrefix); year && *yen >= 0) {
+      if (auto parsed = parseLevyYear(*year)) rates.levyYen[*parsed] = *yen;
+    }
+  }
+  return rates;
+}
+
+void RootSettings::setFuelAdjustment(const YearMonth& month, std::optional<double> yen) {
+  writeOrRemove(document_, kTariffSection, kFuelPrefix + yearMonthText(month), yen);
+}
+
+void RootSettings::setLevy(int levyYear, std::optional<double> yen) {
+  writeOrRemove(document_, kTariffSection, kLevyPrefix + formatText("%04d", levyYear), yen);
 }
 
 bool updateRootSettings(const std::filesystem::path& root, const std::function<void(RootSettings&)>& change,
@@ -80,22 +173,11 @@ bool writeRootSettingsFile(const std::filesystem::path& file, const std::string&
 }
 
 std::optional<double> parseDemandKw(std::string_view text) {
-  std::string digits;
-  for (char c : trimBlanks(text)) {
-    if (c != ',') digits += c;
-  }
-  double kw = 0;
-  const char* end = digits.data() + digits.size();
-  const auto [stop, error] = std::from_chars(digits.data(), end, kw, std::chars_format::fixed);
-  if (digits.empty() || error != std::errc() || stop != end || !std::isfinite(kw) || kw <= 0 || kw >= kMostKw)
-    return std::nullopt;
+  const std::optional<double> kw = parseDecimal(text);
+  if (!kw || *kw <= 0 || *kw >= kMostKw) return std::nullopt;
   return kw;
 }
 
-std::string demandKwText(double kw) {
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, kw);
-  return error == std::errc() ? std::string(text, end) : std::string();
-}
+std::string demandKwText(double kw) { return numberText(kw); }
 
 }  // namespace pelnor

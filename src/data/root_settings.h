@@ -1,6 +1,8 @@
 // Pelnor's own settings of a data root, in "PELNOR_ROOT.INI" beside the device master: what
 // the stored files of the original never held. A section per device, named by its ID as
-// its folder is ("[00012]"), holds its target demand ("TargetKw"). A cp932 INI file; keys
+// its folder is ("[00012]"), holds its target demand ("TargetKw") and its tariff; the section
+// "[Tariff]" holds the rates every customer of the utility pays alike ("Fuel.2026-09",
+// "Levy.2026"). A cp932 INI file; keys
 // and sections this program does not know are kept. Changed as the master is saved: under
 // the master's lock, read again there, changed and written whole beside and renamed over,
 // so that two programs changing different keys lose neither change.
@@ -15,6 +17,7 @@
 
 #include "data/ini_document.h"
 #include "data/storage_context.h"
+#include "data/tariff.h"
 
 namespace pelnor {
 
@@ -30,6 +33,17 @@ class RootSettings {
   std::optional<double> targetKw(int32_t deviceId) const;
   // Nothing removes it.
   void setTargetKw(int32_t deviceId, std::optional<double> kw);
+
+  // Nothing when no tariff is entered for the device; a figure the file holds in a form
+  // that cannot be read is taken as not entered.
+  std::optional<DeviceTariff> tariff(int32_t deviceId) const;
+  // Nothing removes it.
+  void setTariff(int32_t deviceId, const std::optional<DeviceTariff>& tariff);
+
+  UtilityRates utilityRates() const;
+  // Nothing removes the month's or the levy year's rate.
+  void setFuelAdjustment(const YearMonth& month, std::optional<double> yen);
+  void setLevy(int levyYear, std::optional<double> yen);
 
   std::string bytes() const { return document_.bytes(); }
 

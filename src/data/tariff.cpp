@@ -47,12 +47,16 @@ std::vector<ContractMonth> ratchetContracts(std::span<const MonthPeak> peaks, in
 
 double powerFactorMultiplier(double powerFactorPercent) { return (185 - powerFactorPercent) / 100; }
 
+long long basicCharge(const DeviceTariff& tariff, double contractKw) {
+  return yen(tariff.basicRateYen * contractKw * powerFactorMultiplier(tariff.powerFactorPercent));
+}
+
 MonthBill estimateBill(const DeviceTariff& tariff, const UtilityRates& rates, const YearMonth& month,
                        double contractKw, double energyKwh) {
   const double energyRate =
       isSummer(month) && tariff.summerRateYen ? *tariff.summerRateYen : tariff.energyRateYen;
   MonthBill bill;
-  bill.basic = yen(tariff.basicRateYen * contractKw * powerFactorMultiplier(tariff.powerFactorPercent));
+  bill.basic = basicCharge(tariff, contractKw);
   bill.energy = yen(energyKwh * energyRate);
   bill.fuelAdjustment = yen(energyKwh * valueOr0(rates.fuelAdjustmentYen, month));
   bill.levy = yen(energyKwh * valueOr0(rates.levyYen, month.levyYear()));

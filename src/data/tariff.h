@@ -78,6 +78,9 @@ struct MonthBill {
 // (185 - 力率) / 100: 1.00 at 85 %, 0.85 at 100 %.
 double powerFactorMultiplier(double powerFactorPercent);
 
+// The basic charge of a month with this contract demand, rounded down to the yen.
+long long basicCharge(const DeviceTariff& tariff, double contractKw);
+
 // The bill of a month with this contract demand and energy; a fuel adjustment or levy not
 // entered for the month counts as 0.
 MonthBill estimateBill(const DeviceTariff& tariff, const UtilityRates& rates, const YearMonth& month,

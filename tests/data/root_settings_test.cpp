@@ -50,6 +50,47 @@ TEST(RootSettings, KeepsWhatItDoesNotKnow) {
   EXPECT_EQ(RootSettings::ofBytes("[00012]\r\nTargetKw=高い\r\n").targetKw(12), std::nullopt);
 }
 
+TEST(RootSettings, ATariffAndTheUtilitysRatesKeptAsTyped) {
+  RootSettings settings = RootSettings::ofBytes("[00012]\r\nTargetKw=150\r\n");
+  EXPECT_EQ(settings.tariff(12), std::nullopt);
+  const DeviceTariff agreed{ContractKind::Agreed, 215, 1650.5, 92, 17.23, std::nullopt};
+  settings.setTariff(12, agreed);
+  settings.setFuelAdjustment(YearMonth{2026, 9}, -1.2);
+  settings.setFuelAdjustment(YearMonth{2026, 10}, 0.5);
+  settings.setLevy(2026, 3.98);
+  EXPECT_EQ(settings.bytes(),
+            "[00012]\r\nTargetKw=150\r\nContractKind=agreed\r\nContractKw=215\r\nBasicRate=1650.5\r\n"
+            "PowerFactor=92\r\nEnergyRate=17.23\r\n[Tariff]\r\nFuel.2026-09=-1.2\r\nFuel.2026-10=0.5\r\n"
+            "Levy.2026=3.98\r\n");
+  const std::optional<DeviceTariff> read = settings.tariff(12);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->kind, ContractKind::Agreed);
+  EXPECT_EQ(read->agreedKw, 215.0);
+  EXPECT_EQ(read->basicRateYen, 1650.5);
+  EXPECT_EQ(read->powerFactorPercent, 92.0);
+  EXPECT_EQ(read->summerRateYen, std::nullopt);
+  const UtilityRates rates = settings.utilityRates();
+  EXPECT_EQ(rates.fuelAdjustmentYen.size(), 2u);
+  EXPECT_EQ(rates.fuelAdjustmentYen.at(YearMonth{2026, 9}), -1.2);
+  EXPECT_EQ(rates.levyYen.at(2026), 3.98);
+
+  // Removing leaves the target and the other device's keys alone.
+  settings.setTariff(12, std::nullopt);
+  settings.setFuelAdjustment(YearMonth{2026, 9}, std::nullopt);
+  EXPECT_EQ(settings.tariff(12), std::nullopt);
+  EXPECT_EQ(settings.targetKw(12), 150.0);
+  EXPECT_EQ(settings.utilityRates().fuelAdjustmentYen.size(), 1u);
+
+  // Keys the file holds in forms that cannot be read are passed over.
+  const UtilityRates odd =
+      RootSettings::ofBytes(
+          "[tariff]\r\nFuel.2026-13=1\r\nfuel.2026-01=abc\r\nLevy.2026=-1\r\nFUEL.2026-02=2\r\n")
+          .utilityRates();
+  EXPECT_EQ(odd.fuelAdjustmentYen.size(), 1u);
+  EXPECT_EQ(odd.fuelAdjustmentYen.count(YearMonth{2026, 2}), 1u);
+  EXPECT_TRUE(odd.levyYen.empty());
+}
+
 class RootSettingsFileTest : public DataRootTest {
  protected:
   bool setTarget(int32_t id, std::optional<double> kw) {
