@@ -55,10 +55,14 @@ int runExportCsv(const ExportCsvOptions& options) {
   for (int32_t id : devices->ids) {
     const HistoryEnv historyEnv = env.historyEnv(devices->registry);
     const DeviceHistory history = loadHistory(env, devices->registry, id, firstMonthOf(*date), date->date);
-    YearSummary year;
-    if (date->period == Period::Year) year = summarizeYear(history, date->date, historyEnv);
-    const CsvRequest request{date->period, date->date, options.withDays && date->period == Period::Month,
-                             env.settings.pulseConstant, &year};
+    PricedYear year;
+    if (date->period == Period::Year) year = summarizePricedYear(history, date->date, historyEnv);
+    const CsvRequest request{date->period,
+                             date->date,
+                             options.withDays && date->period == Period::Month,
+                             env.settings.pulseConstant,
+                             &year.year,
+                             year.cost ? &*year.cost : nullptr};
     if (!writeDeviceCsv(*place, csvFileName(id, date->period, date->date), csvBytes(history, request),
                         env.storage))
       return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/demand_analysis.h"
+#include "data/root_settings.h"
 
 namespace pelnor {
 
@@ -106,6 +107,17 @@ std::vector<MonthUse> monthUsesOf(const YearSummary& year) {
     }
   }
   return uses;
+}
+
+PricedYear summarizePricedYear(const DeviceHistory& history, const DateTime& lastMonth, const HistoryEnv& env,
+                               PreviousYear previousYear) {
+  const RootSettings settings = RootSettings::load(env.location.root());
+  const std::optional<DeviceTariff> tariff = settings.tariff(history.device.deviceId);
+  PricedYear priced;
+  priced.year = summarizeYear(history, lastMonth, env, tariff ? PreviousYear::Summarize : previousYear);
+  if (tariff)
+    priced.cost = estimateCosts(monthUsesOf(priced.year), kMonthsPerYear, *tariff, settings.utilityRates());
+  return priced;
 }
 
 CostReading readCostMonths(const DeviceHistory& history, const DateTime& lastMonth, int count,

@@ -73,6 +73,18 @@ YearMonth yearMonthOf(const DateTime& date);
 // The uses of a year summary: last year's twelve months, then this year's.
 std::vector<MonthUse> monthUsesOf(const YearSummary& year);
 
+// A year with its estimated costs when the device has a tariff in the root's own settings
+// (last year's months are then read too: the contracts of the year count back into them).
+struct PricedYear {
+  YearSummary year;
+  std::optional<CostEstimate> cost;
+};
+PricedYear summarizePricedYear(const DeviceHistory& history, const DateTime& lastMonth, const HistoryEnv& env,
+                               PreviousYear previousYear = PreviousYear::Skip);
+
+// Every place that shows costs says they are an estimate.
+inline constexpr const char* kEstimateNote = "料金試算は概算です。実際の請求額とは異なる場合があります。";
+
 struct CostReading {
   std::vector<MonthUse> uses;  // count + 11 months
   ExcessOverCap excess;        // over the last twelve, when a cap was given

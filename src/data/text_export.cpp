@@ -88,8 +88,26 @@ std::string yearNumber(const YearColumn& column, double YearColumn::*value, bool
   return column.valid && shown ? number(column.*value) : ", ";
 }
 
-void yearTable(std::string& out, const YearSummary& year) {
-  out += "年月, 最高デマンド[kW], 発生日時, 最低デマンド[kW], 使用電力量[kWH], 最高温度[℃], 備考\n";
+std::string billFields(const MonthBill& bill) {
+  return formatText(", %lld, %lld, %lld, %lld, %lld", bill.basic, bill.energy, bill.fuelAdjustment, bill.levy,
+                    bill.total());
+}
+
+// A month's contract, the month that set it and its bill; empty fields for what is unknown.
+std::string costFields(const CostMonth& month) {
+  std::string out = month.contractKw ? number(*month.contractKw) : ", ";
+  out +=
+      ", " + (month.setBy ? formatText("%04d/%02d", month.setBy->year, month.setBy->month) : std::string());
+  return out + (month.bill ? billFields(*month.bill) : ", , , , , ");
+}
+
+void yearTable(std::string& out, const YearSummary& year, const CostEstimate* cost) {
+  out += "年月, 最高デマンド[kW], 発生日時, 最低デマンド[kW], 使用電力量[kWH], 最高温度[℃], 備考";
+  if (cost)
+    out +=
+        ", 契約電力[kW], 決定月, 基本料金[円], 電力量料金[円], 燃料費調整額[円], 再エネ賦課金[円], "
+        "料金試算[円]";
+  out += "\n";
   for (int i = 0; i < kMonthsPerYear; ++i) {
     const MonthSummary& m = year.months[static_cast<std::size_t>(i)];
     out += formatText("%04d/%02d", m.month.year(), m.month.month());
@@ -99,7 +117,9 @@ void yearTable(std::string& out, const YearSummary& year) {
     } else {
       out += ", , , , , ";
     }
-    out += ", " + monthRemark(year, i) + "\n";
+    out += ", " + monthRemark(year, i);
+    if (cost) out += costFields(cost->months.at(static_cast<std::size_t>(i)));
+    out += "\n";
   }
   const YearTotals t = yearTotals(year);
   const std::pair<const char*, double YearColumn::*> rows[] = {{"最大", &YearColumn::max},
@@ -109,8 +129,11 @@ void yearTable(std::string& out, const YearSummary& year) {
   for (const auto& [label, value] : rows) {
     const bool notSum = value != &YearColumn::sum;  // only energy adds up
     out += label + yearNumber(t.peak, value, notSum) + ", " + yearNumber(t.lowestDailyMax, value, notSum) +
-           yearNumber(t.energy, value, true) + yearNumber(t.temperature, value, notSum) + ", \n";
+           yearNumber(t.energy, value, true) + yearNumber(t.temperature, value, notSum) + ", ";
+    if (cost) out += ", , " + (notSum || cost->billedMonths == 0 ? ", , , , , " : billFields(cost->total));
+    out += "\n";
   }
+  if (cost) out += std::string(kEstimateNote) + "\n";
 }
 
 // Writes the bytes; reports as the export's module says.
@@ -166,7 +189,7 @@ CsvParts csvParts(const DeviceHistory& history, const CsvRequest& request) {
   }
   if (request.period == Period::Year) {
     if (!request.year) throw std::invalid_argument("a year's CSV needs its months");
-    yearTable(out, *request.year);
+    yearTable(out, *request.year, request.yearCost);
     return parts;
   }
   const DateTime first = request.date.firstOfMonth();

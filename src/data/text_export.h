@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/cost_estimate.h"
 #include "data/device_history.h"
 #include "data/period.h"
 #include "data/year_summary.h"
@@ -18,6 +19,8 @@ struct CsvRequest {
   bool withDays = false;  // a month: every day's table after the month's
   int32_t pulseConstant = 50000;
   const YearSummary* year = nullptr;  // the year's months (Period::Year)
+  // The year's estimated costs, when the device has a tariff: columns after 備考.
+  const CostEstimate* yearCost = nullptr;
 };
 
 // The file's text (UTF-8, LF line ends). The month of the date must be loaded. A customer

@@ -50,10 +50,14 @@ CCsvOut::CCsvOut(ProgramState& app, Period period, const DateTime& date, QWidget
     : CCsvOut(app, QString::fromStdString(csvFileName(app.history.device.deviceId, period, date)),
               period == Period::Month, parent) {
   write_ = [this, period, date](const std::filesystem::path& file) {
-    YearSummary year;
-    if (period == Period::Year) year = summarizeYear(app_.history, date, app_.historyEnv());
-    const CsvRequest request{period, date, period == Period::Month && withDays_->isChecked(),
-                             app_.settings.pulseConstant, &year};
+    PricedYear year;
+    if (period == Period::Year) year = summarizePricedYear(app_.history, date, app_.historyEnv());
+    const CsvRequest request{period,
+                             date,
+                             period == Period::Month && withDays_->isChecked(),
+                             app_.settings.pulseConstant,
+                             &year.year,
+                             year.cost ? &*year.cost : nullptr};
     return writeCsv(file, app_.history, request, app_.storage);
   };
 }

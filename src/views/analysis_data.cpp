@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "data/cost_tables.h"
 #include "data/heat_map.h"
 #include "data/root_settings.h"
 #include "data/text.h"
@@ -100,11 +101,20 @@ bool CAnalysisData::builtFor(Period period, const DateTime& date) const {
 void CAnalysisData::Build(const DeviceHistory& history, const HistoryEnv& env, Period period,
                           const DateTime& date) {
   const int32_t id = history.device.deviceId;
-  analysis_ = analyzePeriod(history, period, date, RootSettings::load(env.location.root()).targetKw(id), env);
+  const RootSettings settings = RootSettings::load(env.location.root());
+  analysis_ = analyzePeriod(history, period, date, settings.targetKw(id), env);
   period_ = analysis_.period;
   month_ = analysis_.month;
   std::vector<AnalysisTable> tables = analysisTables(analysis_);  // 上位ピーク, 超過回数, 前年比
   tables_ = {tables[0], tables[2], tables[1]};
+  if (const std::optional<DeviceTariff> tariff = settings.tariff(id)) {
+    // What the period costs, and with a target what keeping under it would save.
+    const int months = period_ == Period::Year ? kMonthsPerYear : 1;
+    const std::optional<double> target = analysis_.limits.targetKw;
+    const CostReading reading = readCostMonths(history, month_, months, env, target);
+    tables_.push_back(costTable(estimateCosts(reading.uses, months, *tariff, settings.utilityRates())));
+    if (target) tables_.push_back(capTable(projectCap(reading.uses, *target, *tariff, reading.excess)));
+  }
   heatMap_.build(analysis_.heatMap, analysis_.limits.targetKw);
   scatter_.title = "気温との関係（日最大デマンドと日最高気温）";
   scatter_.current = scatterPoints(analysis_.current.days);
@@ -210,7 +220,7 @@ void CAnalysisData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m) {
     const int middle = body.left() + (body.width() - gap) / 2;
     const int split = lowerTop + (body.bottom() - lowerTop) * 45 / 100;
     layoutTables(QRect(QPoint(body.left(), lowerTop), QPoint(middle, split)), 0, 2, rowLimit);
-    layoutTables(QRect(QPoint(middle + gap, lowerTop), body.bottomRight()), 2, 3, rowLimit);
+    layoutTables(QRect(QPoint(middle + gap, lowerTop), body.bottomRight()), 2, grids_.size(), rowLimit);
     scatter = QRect(QPoint(body.left(), split + h / 100), QPoint(middle, body.bottom()));
   } else {
     const int leftWidth = body.width() * 56 / 100;

@@ -1,7 +1,8 @@
 // The analysis view of a month, or of the year of twelve months that ends with a month (a
 // day shows its month): a heading with the device, the target and the contract; the heat
 // map of every half hour with its legend; 気温との関係 below it; and beside them the tables
-// 上位ピーク, 前年比 and 超過回数. Built once per period; painted on the screen or as one
+// 上位ピーク, 前年比 and 超過回数, and with a tariff what the period costs and what keeping
+// under the target would save. Built once per period; painted on the screen or as one
 // printed page.
 #pragma once
 
@@ -35,7 +36,8 @@ class CAnalysisData {
   const ScatterChart& scatter() const { return scatter_; }
   const QString& titleText() const { return titleText_; }
   const QString& infoText() const { return infoText_; }
-  // The tables as they are painted: 上位ピーク, 前年比, 超過回数.
+  // The tables as they are painted: 上位ピーク, 前年比, 超過回数, and with a tariff 料金試算
+  // and, with a target too, もしも.
   const std::vector<AnalysisTable>& tables() const { return tables_; }
   // Where the last Draw put the heat map's cells.
   const QRect& heatMapCells() const { return heatMapCells_; }

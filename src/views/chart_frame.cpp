@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "data/clamp_to_integer.h"
 #include "data/text.h"
@@ -230,14 +231,42 @@ void ChartFrame::drawLevel(QPainter& p, double value, const AxisScale& scale, co
   const int y = yOf(value, scale.base, scale.top());
   p.setPen(QPen(color, std::max(1, m.x(2, 6)), Qt::DashLine, Qt::FlatCap));
   p.drawLine(plot_.left(), y, plot_.right(), y);
+  drawLevelLabel(p, plot_.right(), y, color, label, m);
+  p.restore();
+}
+
+void ChartFrame::drawSteps(QPainter& p, const Series& series, const AxisScale& scale, const QColor& color,
+                           const QString& label, const DrawMetrics& m) const {
+  p.save();
+  if (!m.debugMode) p.setClipRect(plot_);
+  p.setPen(QPen(color, std::max(1, m.x(2, 6)), Qt::DashLine, Qt::FlatCap));
+  const BarSpan cell{-0.5, 0.5};
+  std::optional<QRect> before;  // the step of the position before, when it has a value
+  std::optional<QRect> last;
+  for (std::size_t i = 0; i < series.size() && static_cast<int>(i) < positions; ++i) {
+    if (!series[i].hasValue) {
+      before.reset();
+      continue;
+    }
+    const QRect step = barRect(static_cast<int>(i), series[i].value, scale, cell);
+    p.drawLine(step.left(), step.top(), step.right(), step.top());
+    if (before && before->top() != step.top())
+      p.drawLine(step.left(), before->top(), step.left(), step.top());
+    before = last = step;
+  }
+  if (last) drawLevelLabel(p, last->right(), last->top(), color, label, m);
+  p.restore();
+}
+
+void ChartFrame::drawLevelLabel(QPainter& p, int right, int y, const QColor& color, const QString& label,
+                                const DrawMetrics& m) const {
   p.setFont(faceAtPointSize(kTickLabelPoints, *p.device()));
   const QFontMetrics metrics(p.font(), p.device());
   const int width = metrics.horizontalAdvance(label) + 2;
-  const QRect text(plot_.right() - m.x(5, 15) - width, y - m.y(3, 9) - metrics.height(), width, metrics.height());
+  const QRect text(right - m.x(5, 15) - width, y - m.y(3, 9) - metrics.height(), width, metrics.height());
   p.setPen(color);
   p.setBackground(Qt::white);
   drawOpaqueText(p, text, Qt::AlignCenter | Qt::TextSingleLine, label);
-  p.restore();
 }
 
 }  // namespace pelnor

@@ -76,8 +76,16 @@ class ChartFrame {
   // A dashed line across the plot at value on scale, with its label above the right end.
   void drawLevel(QPainter& painter, double value, const AxisScale& scale, const QColor& color,
                  const QString& label, const DrawMetrics& metrics) const;
+  // A value per position as dashed steps across each position's cell (a month's contract
+  // demand), with its label above the last step; nothing where a value is missing.
+  void drawSteps(QPainter& painter, const Series& series, const AxisScale& scale, const QColor& color,
+                 const QString& label, const DrawMetrics& metrics) const;
 
  private:
+  // The level's label above its right end at y, on white.
+  void drawLevelLabel(QPainter& painter, int right, int y, const QColor& color, const QString& label,
+                      const DrawMetrics& metrics) const;
+
   QRect plot_;
 };
 

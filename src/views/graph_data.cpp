@@ -41,6 +41,7 @@ void CGraphData::Build(const ContentSource& source, Period period, const DateTim
   temperature_.clear();
   energy_.clear();
   previousDemand_.clear();
+  contract_.clear();
   contractKw_ = 0;
   if (period == Period::Year) {
     if (!source.year) return;
@@ -51,6 +52,10 @@ void CGraphData::Build(const ContentSource& source, Period period, const DateTim
     }
     for (const MonthSummary& m : source.year->previous) previousDemand_.push_back({m.hasDemand, m.peakKw});
     contractKw_ = source.year->contractKw;
+    if (source.yearCost) {
+      for (const CostMonth& c : source.yearCost->months)
+        contract_.push_back({c.contractKw.has_value(), c.contractKw.value_or(0)});
+    }
     return;
   }
   const int position = source.history.monthPosition(start);
@@ -149,7 +154,11 @@ void CGraphData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m, CShe
   drawDemandBars(p, lower_, style, m);
   lower_.drawLine(p, energy_, lower_.rightScale.base, lower_.rightScale.top(), style.energyColor,
                   m.x(style.energyWidth, style.energyWidth * 3), m);
-  if (contractKw_ > 0) {
+  if (!contract_.empty()) {
+    // With a tariff the contract of each month, as the ratchet or the agreement sets it.
+    for (ChartFrame* frame : {&upper_, &lower_})
+      frame->drawSteps(p, contract_, frame->leftScale, style.contractColor, "契約電力", m);
+  } else if (contractKw_ > 0) {
     const QString label = QString::fromStdString(formatText("契約 %.0lf[kW]", contractKw_));
     upper_.drawLevel(p, contractKw_, upper_.leftScale, style.contractColor, label, m);
     lower_.drawLevel(p, contractKw_, lower_.leftScale, style.contractColor, label, m);

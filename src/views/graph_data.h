@@ -58,6 +58,7 @@ class CGraphData {
   Series demand_, temperature_, energy_;
   Series previousDemand_;  // last year's peaks of the year's months
   double contractKw_ = 0;  // a year's contract demand; 0: none
+  Series contract_;        // a year's contract of each month, with a tariff; empty otherwise
   ChartFrame upper_, lower_;
 };
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "data/cost_tables.h"
 #include "data/text.h"
 #include "data/weekday.h"
 
@@ -34,9 +35,26 @@ constexpr int kYearColumns = 10;
 constexpr int kPreviousPeakColumn = 6;  // its heading is the longest
 constexpr int kChangeColumn = 7;
 constexpr int kLoadFactorColumn = 8;
-constexpr int kRemarkColumn = 9;
+// With a tariff the contract, the month that set it and the estimate stand before 備考.
+const char* const kCostHeadings[] = {"契約電力[kW]", "決定月", "概算料金[円]"};
+constexpr int kCostColumns = 3;
+constexpr int kContractColumn = 9, kSetByColumn = 10, kCostColumn = 11;
 
-void setYearColumns(CCellGrid& grid) { grid.setColumnWidths({7, 11, 10, 11, 11, 8, 13, 9, 8, 12}); }
+int yearColumnCount(bool priced) { return kYearColumns + (priced ? kCostColumns : 0); }
+int remarkColumn(bool priced) { return yearColumnCount(priced) - 1; }
+
+void setYearColumns(CCellGrid& grid, bool priced) {
+  const double plain[] = {7, 11, 10, 11, 11, 8, 13, 9, 8};
+  const double cost[] = {9, 8, 11};
+  const double remark = 12;
+  const double scale = priced ? 100.0 / 128 : 1.0;  // the widths above add up to 100 and 128
+  int column = 0;
+  for (double width : plain) grid.setColumnWidth(column++, width * scale);
+  if (priced) {
+    for (double width : cost) grid.setColumnWidth(column++, width * scale);
+  }
+  grid.setColumnWidth(column, remark * scale);
+}
 
 QString percentText(double fraction) { return number("%.1lf", fraction * 100); }
 
@@ -70,7 +88,7 @@ void CSheetData::Build(const ContentSource& source, Period period, const DateTim
     }
   } else if (period == Period::Year) {
     titleText_ = q(formatText("年別電力使用実績表（ %s ）", yearPeriodText(start).c_str()));
-    buildYear(source.year ? *source.year : YearSummary{});
+    buildYear(source.year ? *source.year : YearSummary{}, source.yearCost);
   } else {
     titleText_ = q(formatText("月別電力使用実績表（ %d年%d月分 ）", f.year, f.month));
     MonthRecord empty = MonthRecord::makeNew(start.firstOfMonth(), {});
@@ -203,20 +221,30 @@ void CSheetData::buildMonth(const MonthRecord& month) {
   }
 }
 
-void CSheetData::buildYear(const YearSummary& year) {
-  heading_.setSize(kYearColumns, 1);
-  setYearColumns(heading_);
-  for (int c = 0; c < kYearColumns; ++c) heading_.setText(c, 0, kYearHeadings[c]);
+void CSheetData::buildYear(const YearSummary& year, const CostEstimate* cost) {
+  const bool priced = cost != nullptr;
+  remarkColumn_ = remarkColumn(priced);
+  heading_.setSize(yearColumnCount(priced), 1);
+  setYearColumns(heading_, priced);
+  for (int c = 0; c < kYearColumns - 1; ++c) heading_.setText(c, 0, kYearHeadings[c]);
+  for (int c = 0; priced && c < kCostColumns; ++c) heading_.setText(kContractColumn + c, 0, kCostHeadings[c]);
+  heading_.setText(remarkColumn_, 0, kYearHeadings[kYearColumns - 1]);
 
-  body_.setSize(kYearColumns, kMonthsPerYear);
-  setYearColumns(body_);
+  body_.setSize(yearColumnCount(priced), kMonthsPerYear);
+  setYearColumns(body_, priced);
   setEqualRows(body_);
   for (int i = 0; i < kMonthsPerYear; ++i) {
     const MonthSummary& m = year.months[static_cast<std::size_t>(i)];
     const MonthSummary& before = year.previous[static_cast<std::size_t>(i)];
     const CalendarFields f = m.month.fields();
     body_.setText(0, i, q(formatText("%04d/%02d", f.year, f.month)));
-    body_.setText(kRemarkColumn, i, q(monthRemark(year, i)));
+    body_.setText(remarkColumn_, i, q(monthRemark(year, i)));
+    if (cost) {
+      const CostMonth& c = cost->months.at(static_cast<std::size_t>(i));
+      if (c.contractKw) body_.setText(kContractColumn, i, number("%.0lf", *c.contractKw));
+      if (c.setBy) body_.setText(kSetByColumn, i, q(formatText("%04d/%02d", c.setBy->year, c.setBy->month)));
+      if (c.bill) body_.setText(kCostColumn, i, q(yenText(c.bill->total())));
+    }
     if (before.hasDemand) body_.setText(kPreviousPeakColumn, i, number("%.0lf", before.peakKw));
     if (!m.hasDemand) continue;  // a month without readings is an empty row, never 0
     body_.setText(1, i, number("%.0lf", m.peakKw));
@@ -228,16 +256,16 @@ void CSheetData::buildYear(const YearSummary& year) {
       body_.setText(kChangeColumn, i, q(changeText(*change)));
     if (const auto factor = m.loadFactor()) body_.setText(kLoadFactorColumn, i, percentText(*factor));
   }
-  buildYearTotals(year);
+  buildYearTotals(year, cost);
 }
 
 // Each column over the months that hold readings. The change from last year only of the
 // year's peak, the figure its contract hangs on, beside last year's; the load factor of the
 // year as a whole stands in 平均.
-void CSheetData::buildYearTotals(const YearSummary& year) {
+void CSheetData::buildYearTotals(const YearSummary& year, const CostEstimate* cost) {
   totalsHeading_.setSize(0, 0);
-  totals_.setSize(kYearColumns, 4);
-  setYearColumns(totals_);
+  totals_.setSize(yearColumnCount(cost != nullptr), 4);
+  setYearColumns(totals_, cost != nullptr);
   setEqualRows(totals_);
   const YearTotals t = yearTotals(year);
   struct Row {
@@ -263,6 +291,8 @@ void CSheetData::buildYearTotals(const YearSummary& year) {
   constexpr int kMaxRow = 0, kAverageRow = 3;
   if (t.peakChangePercent) totals_.setText(kChangeColumn, kMaxRow, q(changeText(*t.peakChangePercent)));
   if (t.loadFactor) totals_.setText(kLoadFactorColumn, kAverageRow, percentText(*t.loadFactor));
+  constexpr int kSumRow = 2;
+  if (cost && cost->billedMonths > 0) totals_.setText(kCostColumn, kSumRow, q(yenText(cost->total.total())));
 }
 
 void CSheetData::DrawHeader(QPainter& painter, const QRect& header, const DrawMetrics& m) {
@@ -335,7 +365,11 @@ bool CSheetData::Draw(QPainter& painter, const QRect& area, const DrawMetrics& m
   } else if (year) {
     body_.fitFont(painter, 0, 0, "9999/99 ");
     body_.fitFont(painter, 2, 0, "99/99 99:99 ");
-    body_.fitFont(painter, kRemarkColumn, 0, "年最大・契約超過 ");
+    body_.fitFont(painter, remarkColumn_, 0, "年最大・契約超過 ");
+    if (remarkColumn_ > kCostColumn) {
+      body_.fitFont(painter, kSetByColumn, 0, "9999/99 ");
+      body_.fitFont(painter, kCostColumn, 0, "99,999,999 ");
+    }
   } else {
     body_.fitFont(painter, 0, 0, "99/99  ");
     body_.fitFont(painter, 1, 0, "月   ");

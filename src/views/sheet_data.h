@@ -6,6 +6,7 @@
 #include <QRect>
 #include <optional>
 
+#include "data/cost_estimate.h"
 #include "data/device_history.h"
 #include "data/period.h"
 #include "data/year_summary.h"
@@ -21,6 +22,7 @@ struct ContentSource {
   const DeviceHistory& history;
   int32_t pulseConstant;
   const YearSummary* year = nullptr;  // the year view's months, and last year's
+  const CostEstimate* yearCost = nullptr;  // the year's contracts and bills, with a tariff
 };
 
 class CSheetData {
@@ -52,13 +54,14 @@ class CSheetData {
   void buildHeader(const DeviceRecord& device, int32_t pulseConstant);
   void buildDay(const DayRecord& day);
   void buildMonth(const MonthRecord& month);
-  void buildYear(const YearSummary& year);
-  void buildYearTotals(const YearSummary& year);
+  void buildYear(const YearSummary& year, const CostEstimate* cost);
+  void buildYearTotals(const YearSummary& year, const CostEstimate* cost);
   void fitAndPaint(QPainter& painter, CCellGrid& grid, bool unclipped);
 
   std::optional<Period> period_;
   DateTime start_;
   QString titleText_;
+  int remarkColumn_ = 0;  // a year's 備考, after the cost columns when there are some
   CCellGrid title_, device_, vct_, whm_, heading_, body_, totalsHeading_, totals_;
 };
 

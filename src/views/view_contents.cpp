@@ -15,10 +15,14 @@ void ViewContents::select(DeviceHistory& history, const HistoryEnv& env, const C
   if (period == Period::Year) {
     // Last year is for the year view's bars and columns; the analysis reads its own.
     const bool analysisShown = display.viewKind == ViewKind::Analysis;
-    year = summarizeYear(history, date, env, analysisShown ? PreviousYear::Skip : PreviousYear::Summarize);
+    PricedYear priced =
+        summarizePricedYear(history, date, env, analysisShown ? PreviousYear::Skip : PreviousYear::Summarize);
+    year = priced.year;
+    yearCost = std::move(priced.cost);
     yearWithoutLastYear_ = analysisShown;
     display.setYearView(year, outputFlag, rescaleDemand);
   } else {
+    yearCost.reset();
     display.setView(history, period, outputFlag, date, rescaleDemand, rescaleEnergy);
     yearWithoutLastYear_ = false;
   }
@@ -28,7 +32,7 @@ void ViewContents::select(DeviceHistory& history, const HistoryEnv& env, const C
     fillReportDefaults(month.report, registered, env.registry.report, DateTime::now(),
                        yearPeakKw(summarizeYear(history, date, env)));
   }
-  const ContentSource source{history, settings.pulseConstant, &year};
+  const ContentSource source{history, settings.pulseConstant, &year, yearCost ? &*yearCost : nullptr};
   graph.Build(source, period, date);
   sheet.Build(source, period, date);
   report.Build(source, period, date, QString::fromStdString(settings.corpName));

@@ -33,6 +33,7 @@ struct ViewContents {
 
   DisplayState display;
   YearSummary year;  // with the twelve months before it, which the year view compares
+  std::optional<CostEstimate> yearCost;  // when the device has a tariff
   CSheetData sheet;
   CGraphData graph;
   CReportData report;
