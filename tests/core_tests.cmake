@@ -29,6 +29,7 @@ set(pelnor_core_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/data/tariff_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/tariff_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/cost_estimate_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data/cost_tables_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/period_analysis_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/heat_map_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/comm/reception_parser_test.cpp

@@ -149,6 +149,38 @@ TEST_F(TextExportTest, YearCsvByteForByte) {
   EXPECT_EQ(csvFileName(12, Period::Year, february), "年別_00012_2024_02.CSV");
 }
 
+// With a tariff, each month's contract, the month that set it and its bill follow 備考, the
+// 合計 row adds the bills up, and a last line says they are an estimate.
+TEST_F(TextExportTest, YearCsvWithATariffAddsTheCosts) {
+  MonthRecord december = MonthRecord::makeNew(DateTime::fromFields(2023, 12, 1), defaults);
+  december.days[30].header.deviceId = 12;
+  addReading(december.days[30], Reading{23, 30, 50000, -2.5});  // 120 kW, 60 kWh
+  store(december);
+  const DateTime february = DateTime::fromFields(2024, 2, 1);
+  const YearSummary year = summarizeYear(history, february, env, PreviousYear::Summarize);
+  // 1000 円/kW at a power factor of 85 % (1.00), 10 円/kWh.
+  const DeviceTariff tariff{ContractKind::Actual, std::nullopt, 1000, 85, 10, std::nullopt};
+  const CostEstimate cost = estimateCosts(monthUsesOf(year), kMonthsPerYear, tariff, UtilityRates{});
+
+  const std::string csv = csvText(history, CsvRequest{Period::Year, february, false, 50000, &year, &cost});
+  const std::size_t table = csv.find("年月, ");
+  ASSERT_NE(table, std::string::npos);
+  std::string expected =
+      "年月, 最高デマンド[kW], 発生日時, 最低デマンド[kW], 使用電力量[kWH], 最高温度[℃], 備考, 契約電力[kW], "
+      "決定月, "
+      "基本料金[円], 電力量料金[円], 燃料費調整額[円], 再エネ賦課金[円], 料金試算[円]\n";
+  for (int m = 3; m <= 11; ++m) expected += formatText("2023/%02d, , , , , , , , , , , , , \n", m);
+  expected += "2023/12, 120, 12/31 23:30, 120, 60, -2, 年最大, 120, 2023/12, 120000, 600, 0, 0, 120600\n";
+  expected += "2024/01, , , , , , , 120, 2023/12, , , , , \n";  // no readings: no bill
+  expected += "2024/02, 30, 02/01 23:30, 2, 17, 20, , 120, 2023/12, 120000, 166, 0, 0, 120166\n";
+  expected += "最大, 120, , 120, 60, 20, , , , , , , , \n";
+  expected += "最小, 30, , 2, 17, -2, , , , , , , , \n";
+  expected += "合計, , , , 77, , , , , 240000, 766, 0, 0, 240766\n";
+  expected += "平均, 75, , 61, 38, 9, , , , , , , , \n";
+  expected += "料金試算は概算です。実際の請求額とは異なる場合があります。\n";
+  EXPECT_EQ(csv.substr(table), expected);
+}
+
 // A month with no file has days without a header of their own: its CSV shows the
 // device as registered (10 A here), not the 5 A the empty days were made with.
 TEST_F(TextExportTest, AnEmptyMonthShowsTheRegisteredVct) {

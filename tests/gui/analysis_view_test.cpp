@@ -117,6 +117,28 @@ TEST_F(AnalysisViewTest, TheFourthViewAnalysesTheMonthShown) {
   EXPECT_EQ(view->accessibleName(), "分析");
 }
 
+TEST_F(AnalysisViewTest, WithATariffItShowsTheCostAndTheSavingUnderTheTarget) {
+  frame->action(cmd::kAnalysis)->trigger();
+  ASSERT_EQ(doc.analysis().tables().size(), 3u) << "no tariff, no costs";
+  const DeviceTariff tariff{ContractKind::Actual, std::nullopt, 1000, 85, 10, std::nullopt};
+  ASSERT_TRUE(updateRootSettings(
+      app.location.root(), [&](RootSettings& s) { s.setTariff(12, tariff); }, app.storage));
+  frame->ApplySelection(false, false);
+  const std::vector<AnalysisTable>& tables = doc.analysis().tables();
+  ASSERT_EQ(tables.size(), 5u);
+  // May 2024's peak, 150 kW on the 8th, sets the contract until April 2025.
+  EXPECT_EQ(tables[3].title, "料金試算（概算）　契約電力: 2024年5月の150kWは2025年4月まで");
+  ASSERT_EQ(tables[3].rows.size(), 1u);
+  EXPECT_EQ(tables[3].rows[0][3], "150,000");
+  // Kept under the 120 kW target, the contract of the next twelve months would be 120 kW from
+  // May 2025, once May 2024's peak has lapsed.
+  EXPECT_EQ(tables[4].title, "もしも 上限120kWなら（翌12か月、過去12か月の超過 1回・15.0kWh）");
+  EXPECT_EQ(tables[4].rows[10],
+            (std::vector<std::string>{"2025/04", "150", "150,000", "150", "150,000", "0"}));
+  EXPECT_EQ(tables[4].rows[11],
+            (std::vector<std::string>{"2025/05", "150", "150,000", "120", "120,000", "30,000"}));
+}
+
 TEST_F(AnalysisViewTest, PagingAndADayShowTheirMonths) {
   frame->action(cmd::kAnalysis)->trigger();
   frame->action(cmd::kNextDate)->trigger();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <optional>
 
+#include "data/root_settings.h"
 #include "dialogs/input_rep.h"
 #include "gui_fixture.h"
 #include "modal_driver.h"
@@ -125,6 +126,50 @@ TEST_F(YearViewTest, TheContractDemandIsALineAcrossBothCharts) {
   }
   EXPECT_EQ(cell(kRemarks, 10), "年最大・契約超過");
   EXPECT_EQ(cell(kRemarks, 7), "") << "120 kW is within the contract";
+}
+
+// With a tariff the table shows each month's contract, the month that set it and its
+// estimated bill, and the charts draw the contract as steps instead of the entered one.
+TEST_F(YearViewTest, ATariffAddsTheContractOfEachMonthAndItsCost) {
+  enterContract(150);
+  const DeviceTariff tariff{ContractKind::Actual, std::nullopt, 1000, 85, 10, std::nullopt};
+  ASSERT_TRUE(updateRootSettings(
+      app.location.root(), [&](RootSettings& s) { s.setTariff(12, tariff); }, app.storage));
+  chooseKind(2);
+  const struct {
+    int row;  // April 2023 is the first
+    const char *contract, *setBy, *cost;
+  } cases[] = {{6, "", "", ""},                    // October 2023: no peak in twelve months
+               {7, "120", "2023/11", "120,600"},   // 120 kW, 60 kWh
+               {9, "120", "2023/11", "120,300"},   // January: 60 kW, 30 kWh
+               {10, "192", "2024/02", "192,960"},  // the year's peak sets a new contract
+               {11, "192", "2024/02", "192,720"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(cell(9, c.row), c.contract);
+    EXPECT_EQ(cell(10, c.row), c.setBy);
+    EXPECT_EQ(cell(11, c.row), c.cost);
+  }
+  EXPECT_EQ(doc.sheet().heading().text(11, 0), "概算料金[円]");
+  EXPECT_EQ(cell(12, 10), "年最大・契約超過") << "備考 last";
+  EXPECT_EQ(total(11, 2), "626,580");
+
+  const QColor contract = doc.graphStyle().contractColor;
+  const QImage image = paintGraph();
+  const ChartFrame& chart = doc.graph().upperFrame();
+  const AxisScale axis = doc.demandAxis();
+  auto pixelsAt = [&](double kw) {
+    const int y = chart.yOf(kw, axis.base, axis.top());
+    int count = 0;
+    for (int x = chart.plot().left(); x <= chart.plot().right(); ++x)
+      count += image.pixelColor(x, y) == contract;
+    return count;
+  };
+  EXPECT_GT(pixelsAt(120), chart.plot().width() / 16) << "November to January";
+  EXPECT_GT(pixelsAt(192), chart.plot().width() / 24) << "February and March";
+  // The entered contract's line gives way to the steps: only the riser from 120 to 192 kW
+  // crosses 150 kW.
+  EXPECT_LT(pixelsAt(150), chart.plot().width() / 100);
 }
 
 // Last year's months stand beside this year's, in the table and as outlined bars.
