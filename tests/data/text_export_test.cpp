@@ -127,11 +127,18 @@ TEST_F(TextExportTest, MonthCsvHasARowPerCalendarDayAndTheSummaries) {
 
 // The year that ends with February 2024: December 2023 from its file, February in memory,
 // the other ten months without a file.
-TEST_F(TextExportTest, YearCsvByteForByte) {
-  MonthRecord december = MonthRecord::makeNew(DateTime::fromFields(2023, 12, 1), defaults);
-  december.days[30].header.deviceId = 12;
-  addReading(december.days[30], Reading{23, 30, 50000, -2.5});  // 120 kW, 60 kWh
-  store(december);
+class YearCsvTest : public TextExportTest {
+ protected:
+  void storeDecember2023() {
+    MonthRecord december = MonthRecord::makeNew(DateTime::fromFields(2023, 12, 1), defaults);
+    december.days[30].header.deviceId = 12;
+    addReading(december.days[30], Reading{23, 30, 50000, -2.5});  // 120 kW, 60 kWh
+    store(december);
+  }
+};
+
+TEST_F(YearCsvTest, ByteForByte) {
+  storeDecember2023();
   const DateTime february = DateTime::fromFields(2024, 2, 1);
   const YearSummary year = summarizeYear(history, february, env);
 
@@ -151,11 +158,8 @@ TEST_F(TextExportTest, YearCsvByteForByte) {
 
 // With a tariff, each month's contract, the month that set it and its bill follow 備考, the
 // 合計 row adds the bills up, and a last line says they are an estimate.
-TEST_F(TextExportTest, YearCsvWithATariffAddsTheCosts) {
-  MonthRecord december = MonthRecord::makeNew(DateTime::fromFields(2023, 12, 1), defaults);
-  december.days[30].header.deviceId = 12;
-  addReading(december.days[30], Reading{23, 30, 50000, -2.5});  // 120 kW, 60 kWh
-  store(december);
+TEST_F(YearCsvTest, WithATariffTheCostsFollow) {
+  storeDecember2023();
   const DateTime february = DateTime::fromFields(2024, 2, 1);
   const YearSummary year = summarizeYear(history, february, env, PreviousYear::Summarize);
   // 1000 円/kW at a power factor of 85 % (1.00), 10 円/kWh.
