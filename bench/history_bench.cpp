@@ -2,10 +2,12 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "bench/bench_root.h"
 #include "data/aggregation.h"
+#include "data/cost_estimate.h"
 #include "data/device_history.h"
 #include "support/temp_dir.h"
 
@@ -62,6 +64,28 @@ void BM_AggregateFullMonth(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AggregateFullMonth)->Unit(benchmark::kMicrosecond);
+
+// A year's estimated cost from 23 full months in memory (the year and the eleven before it,
+// whose peaks still count), with the next twelve months kept under a cap: one pass over the
+// months, their half hours above the cap counted.
+void BM_CostOfLoadedYear(benchmark::State& state) {
+  Root99 root(state);
+  DeviceHistory history;
+  history.loadPastMonths(12, lastBenchMonth(), 23, root.env);
+  const DeviceTariff tariff{ContractKind::Actual, std::nullopt, 1716, 95, 17.86, 18.96};
+  UtilityRates rates;
+  rates.levyYen[2023] = 3.49;
+  double capKw = 0;
+  for (const MonthRecord& month : history.months) capKw = std::max(capKw, month.demandStats.max.demandKw * 0.9);
+  for (auto _ : state) {
+    const CostReading reading = readCostMonths(history, lastBenchMonth(), kMonthsPerYear, root.env, capKw);
+    const CostEstimate cost = estimateCosts(reading.uses, kMonthsPerYear, tariff, rates);
+    const CapScenario scenario = projectCap(reading.uses, capKw, tariff, reading.excess);
+    benchmark::DoNotOptimize(cost.total.total() + scenario.saving);
+  }
+  state.counters["months_read"] = static_cast<double>(history.months.size());
+}
+BENCHMARK(BM_CostOfLoadedYear)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pelnor::bench
