@@ -14,6 +14,7 @@
 #include "cli/text_width.h"
 #include "data/month_digest_cache.h"
 #include "data/overview_table.h"
+#include "data/root_settings.h"
 #include "data/text.h"
 
 namespace pelnor::cli {
@@ -119,19 +120,23 @@ Json rowToJson(const OverviewRow& row) {
   for (const char* name : {"new-record", "over-contract", "not-collected", "damaged"}) {
     if (row.marks.has(*overviewMarkFromName(name))) marks.push_back(name);
   }
-  return Json{{"deviceId", row.deviceId},
-              {"customerName", row.customerName.str()},
-              {"newestReading", row.newestReading ? Json(minuteText(*row.newestReading)) : Json()},
-              {"peakKw", orNull(m.hasDemand, m.peakKw)},
-              {"peakTime", m.hasDemand ? Json(minuteText(m.peakTime)) : Json()},
-              {"yearPeakKw", orNull(row.yearPeakKw.has_value(), row.yearPeakKw.value_or(0))},
-              {"yearPeakMonth", row.yearPeakKw ? Json(dayText(row.yearPeakMonth).substr(0, 7)) : Json()},
-              {"contractKw", orNull(row.contractKw > 0, row.contractKw)},
-              {"contractPercent", orNull(row.contractPercent.has_value(), row.contractPercent.value_or(0))},
-              {"energyKwh", orNull(m.hasDemand, m.energyKwh)},
-              {"missingHalfHours", m.newestReading ? Json(row.missingHalfHours) : Json()},
-              {"damaged", row.marks.has(OverviewMark::Damaged)},
-              {"marks", marks}};
+  return Json{
+      {"deviceId", row.deviceId},
+      {"customerName", row.customerName.str()},
+      {"newestReading", row.newestReading ? Json(minuteText(*row.newestReading)) : Json()},
+      {"peakKw", orNull(m.hasDemand, m.peakKw)},
+      {"peakTime", m.hasDemand ? Json(minuteText(m.peakTime)) : Json()},
+      {"yearPeakKw", orNull(row.yearPeakKw.has_value(), row.yearPeakKw.value_or(0))},
+      {"yearPeakMonth", row.yearPeakKw ? Json(dayText(row.yearPeakMonth).substr(0, 7)) : Json()},
+      {"contractKw", orNull(row.contractKw > 0, row.contractKw)},
+      {"contractPercent", orNull(row.contractPercent.has_value(), row.contractPercent.value_or(0))},
+      {"contractFallsMonth",
+       row.contractFallsMonth ? Json(dayText(*row.contractFallsMonth).substr(0, 7)) : Json()},
+      {"contractFallsToKw", orNull(row.contractFallsToKw.has_value(), row.contractFallsToKw.value_or(0))},
+      {"energyKwh", orNull(m.hasDemand, m.energyKwh)},
+      {"missingHalfHours", m.newestReading ? Json(row.missingHalfHours) : Json()},
+      {"damaged", row.marks.has(OverviewMark::Damaged)},
+      {"marks", marks}};
 }
 
 std::string jsonDocument(const std::vector<OverviewRow>& rows, const DateTime& month, const DateTime& today,
@@ -192,6 +197,7 @@ int runStatus(const StatusOptions& options) {
   overview.month = chosen;
   overview.today = today;
   overview.staleDays = env.settings.notCollectedDays;
+  overview.agreedContracts = RootSettings::load(env.location.root()).agreedContracts();
   // Text and CSV are made as the rows come, and no row is kept; JSON keeps the rows shown.
   bool failed = false;
   TextTable text;

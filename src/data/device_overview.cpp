@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data/cost_estimate.h"
 #include "data/device_history.h"
 #include "data/year_summary.h"
 
@@ -45,7 +46,8 @@ class RowBuilder {
         chosen_(options.month.firstOfMonth()),
         first_(firstOfPastMonths(chosen_, kMonthsPerYear)),
         firstNumber_(monthNumber(first_)),
-        staleBefore_(options.today.dateOnly().addDays(-options.staleDays)) {
+        staleBefore_(options.today.dateOnly().addDays(-options.staleDays)),
+        agreedContracts_(options.agreedContracts) {
     DateTime m = first_;
     for (DateTime& month : months_) {
       month = m;
@@ -65,6 +67,7 @@ class RowBuilder {
     row.month = chosen;
 
     findYearPeak(row);
+    if (!agreedContracts_.contains(device.deviceId)) findContractFall(row);
     row.contractKw = chosen.reportEntered ? chosen.reportContractKw : contractDemandKw(ReportInfo{}, device);
     if (chosen.hasDemand && row.contractKw > 0) row.contractPercent = chosen.peakKw / row.contractKw * 100;
     row.missingHalfHours = missingHalfHours(chosen);
@@ -98,6 +101,25 @@ class RowBuilder {
       if (!m.hasDemand || (row.yearPeakKw && m.peakKw <= *row.yearPeakKw)) continue;
       row.yearPeakKw = m.peakKw;
       row.yearPeakMonth = m.month;
+    }
+  }
+
+  // The contracts of the twelve months to come if none of them holds a reading: the first
+  // lower than the chosen month's is when the highest peak lapses.
+  void findContractFall(OverviewRow& row) const {
+    std::vector<MonthPeak> peaks;
+    for (const MonthDigest& m : year_)
+      peaks.push_back({yearMonthOf(m.month), m.hasDemand ? std::optional(m.peakKw) : std::nullopt});
+    const YearMonth chosen = peaks.back().month;
+    for (int i = 1; i <= kMonthsPerYear; ++i) peaks.push_back({chosen.plus(i), std::nullopt});
+    const std::vector<ContractMonth> contracts = ratchetContracts(peaks, kMonthsPerYear + 1);
+    const std::optional<double> now = contracts.front().contractKw;
+    if (!now || *now <= 0) return;  // no contract to fall from
+    for (std::size_t i = 1; i < contracts.size(); ++i) {
+      if (contracts[i].contractKw == now) continue;
+      row.contractFallsMonth = DateTime::fromFields(contracts[i].month.year, contracts[i].month.month, 1);
+      row.contractFallsToKw = contracts[i].contractKw;
+      return;
     }
   }
 
@@ -142,6 +164,7 @@ class RowBuilder {
   const DateTime first_;
   const int firstNumber_;
   const DateTime staleBefore_;                     // a newest reading on a day before this one is stale
+  const std::set<int32_t>& agreedContracts_;
   std::array<DateTime, kMonthsPerYear> months_{};  // the firsts of the twelve
   std::array<MonthDigest, kMonthsPerYear> year_{};
 };

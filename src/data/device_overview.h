@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ struct OverviewRow {
   std::optional<double> yearPeakKw;       // the highest peak of the twelve months ending with the chosen one
   DateTime yearPeakMonth;                 // the month that set it (the earliest on a tie)
   double contractKw = 0;                  // the contract demand of the report entry, 0 when none
+  // Under 実量制, the month the contract set by the twelve months' highest peak lapses when no
+  // month to come goes higher, and what it falls to (nothing when no later month holds
+  // readings); nothing for an agreed contract or without readings.
+  std::optional<DateTime> contractFallsMonth;
+  std::optional<double> contractFallsToKw;
   std::optional<double> contractPercent;  // peak / contract * 100, when both are known
   // Half hours without a reading from the month's first day 00:00 to its newest reading; 0 for
   // a month without readings (there is no span to count: 最終データ and 未収集 tell of it).
@@ -72,6 +78,8 @@ struct OverviewOptions {
   DateTime month;      // any date in the chosen month
   DateTime today;      // what "older than" is measured from
   int staleDays = 35;  // a newest reading on a day before today minus this many days is 未収集
+  // Devices whose tariff is 協議制: their contract falls with no peak.
+  std::set<int32_t> agreedContracts;
 };
 
 // The newest month any of the devices has a month file for (the first of it), or nothing

@@ -171,6 +171,26 @@ std::vector<std::string> IniDocument::keys(const std::string& section) const {
   return keys;
 }
 
+std::vector<std::pair<std::string, std::string>> IniDocument::valuesOfKey(const std::string& key) const {
+  const std::string keyText = utf8ToCp932(key);
+  std::vector<std::pair<std::string, std::string>> values;
+  std::optional<std::string_view> section;
+  bool found = false;  // in this section
+  for (const std::string& line : lines_) {
+    if (auto name = sectionOf(line)) {
+      section = name;
+      found = false;
+      continue;
+    }
+    if (!section || found) continue;
+    if (auto entry = keyOf(line); entry && sameName(entry->key, keyText)) {
+      values.emplace_back(cp932ToUtf8(*section), cp932ToUtf8(entry->value));
+      found = true;
+    }
+  }
+  return values;
+}
+
 int32_t IniDocument::getInt(const std::string& section, const std::string& key, int32_t def, bool writeBack) {
   std::optional<std::string> text = value(section, key);
   int32_t result = text ? parseIntPrefix(*text) : def;

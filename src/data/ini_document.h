@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelnor {
@@ -36,6 +37,9 @@ class IniDocument {
   std::optional<std::string> value(const std::string& section, const std::string& key) const;
   // The keys of the section in file order, as UTF-8 (the first of each name).
   std::vector<std::string> keys(const std::string& section) const;
+  // The value of key in every section that holds it, with the section's name, in one pass
+  // (as UTF-8; the first of each section).
+  std::vector<std::pair<std::string, std::string>> valuesOfKey(const std::string& key) const;
   // With writeBack, a result equal to the default is written back, so that every key
   // appears in the file.
   int32_t getInt(const std::string& section, const std::string& key, int32_t def, bool writeBack);

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kHeadings[kOverviewColumnCount] = {
     "機器ID", "お客さま名称", "最終データ", "当月最大[kW]",    "発生日時", "過去12ヶ月最大[kW]",
-    "発生月", "契約電力[kW]", "契約比[%]",  "使用電力量[kWH]", "欠測",     "注意"};
+    "発生月", "契約電力[kW]", "契約比[%]",  "使用電力量[kWH]", "欠測",     "契約電力が下がる月",
+    "注意"};
 
 // Cells are made for every device of a root, so numbers and times are written without
 // printf's format parsing: std::to_chars with a precision rounds as "%.*f" does.
@@ -66,6 +67,16 @@ std::string minuteText(const DateTime& time, bool withYear) {
   return text;
 }
 
+// "2024/02".
+std::string monthText(const DateTime& month) {
+  const CalendarFields f = month.fields();
+  std::string text;
+  appendDigits(text, f.year, 4);
+  text += '/';
+  appendDigits(text, f.month, 2);
+  return text;
+}
+
 }  // namespace
 
 const char* overviewHeading(OverviewColumn column) { return kHeadings[static_cast<int>(column)]; }
@@ -100,15 +111,8 @@ std::string overviewCellText(const OverviewRow& row, OverviewColumn column) {
       return m.hasDemand ? minuteText(m.peakTime, false) : std::string();
     case OverviewColumn::YearPeakKw:
       return row.yearPeakKw ? wholeNumber(*row.yearPeakKw) : std::string();
-    case OverviewColumn::YearPeakMonth: {
-      if (!row.yearPeakKw) return {};
-      const CalendarFields f = row.yearPeakMonth.fields();
-      std::string text;
-      appendDigits(text, f.year, 4);
-      text += '/';
-      appendDigits(text, f.month, 2);
-      return text;
-    }
+    case OverviewColumn::YearPeakMonth:
+      return row.yearPeakKw ? monthText(row.yearPeakMonth) : std::string();
     case OverviewColumn::ContractKw:
       return row.contractKw > 0 ? wholeNumber(row.contractKw) : std::string();
     case OverviewColumn::ContractPercent:
@@ -117,6 +121,10 @@ std::string overviewCellText(const OverviewRow& row, OverviewColumn column) {
       return m.hasDemand ? wholeNumber(m.energyKwh) : std::string();
     case OverviewColumn::MissingHalfHours:
       return m.newestReading ? integerText(row.missingHalfHours) : std::string();
+    case OverviewColumn::ContractFalls:
+      if (!row.contractFallsMonth) return {};
+      return monthText(*row.contractFallsMonth) +
+             (row.contractFallsToKw ? "→" + wholeNumber(*row.contractFallsToKw) : std::string());
     case OverviewColumn::Marks:
       return overviewMarksText(row.marks);
   }

@@ -13,23 +13,25 @@ namespace pelnor {
 enum class OverviewColumn {
   DeviceId,
   CustomerName,
-  NewestReading,    // "2024/04/30 23:30"
+  NewestReading,  // "2024/04/30 23:30"
   PeakKw,
-  PeakTime,         // "04/05 13:30"
+  PeakTime,  // "04/05 13:30"
   YearPeakKw,
-  YearPeakMonth,    // "2024/01"
+  YearPeakMonth,  // "2024/01"
   ContractKw,
   ContractPercent,
   EnergyKwh,
   MissingHalfHours,
+  ContractFalls,  // "2027/08→190"
   Marks,
 };
-inline constexpr int kOverviewColumnCount = 12;
+inline constexpr int kOverviewColumnCount = 13;
 inline constexpr std::array<OverviewColumn, kOverviewColumnCount> kOverviewColumns{
-    OverviewColumn::DeviceId,     OverviewColumn::CustomerName,    OverviewColumn::NewestReading,
-    OverviewColumn::PeakKw,       OverviewColumn::PeakTime,        OverviewColumn::YearPeakKw,
-    OverviewColumn::YearPeakMonth, OverviewColumn::ContractKw,     OverviewColumn::ContractPercent,
-    OverviewColumn::EnergyKwh,    OverviewColumn::MissingHalfHours, OverviewColumn::Marks};
+    OverviewColumn::DeviceId,      OverviewColumn::CustomerName,     OverviewColumn::NewestReading,
+    OverviewColumn::PeakKw,        OverviewColumn::PeakTime,         OverviewColumn::YearPeakKw,
+    OverviewColumn::YearPeakMonth, OverviewColumn::ContractKw,       OverviewColumn::ContractPercent,
+    OverviewColumn::EnergyKwh,     OverviewColumn::MissingHalfHours, OverviewColumn::ContractFalls,
+    OverviewColumn::Marks};
 
 // "機器ID", "お客さま名称", ... "注意".
 const char* overviewHeading(OverviewColumn column);

@@ -1,6 +1,7 @@
 #include "data/root_settings.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "data/data_locks.h"
 #include "data/device_registry.h"
@@ -116,6 +117,18 @@ void RootSettings::setTariff(int32_t deviceId, const std::optional<DeviceTariff>
   writeOrRemove(document_, section, kPowerFactorKey, tariff->powerFactorPercent);
   writeOrRemove(document_, section, kEnergyRateKey, tariff->energyRateYen);
   writeOrRemove(document_, section, kSummerRateKey, tariff->summerRateYen);
+}
+
+std::set<int32_t> RootSettings::agreedContracts() const {
+  std::set<int32_t> agreed;
+  for (const auto& [section, value] : document_.valuesOfKey(kContractKindKey)) {
+    int32_t id = 0;
+    const auto [end, error] = std::from_chars(section.data(), section.data() + section.size(), id);
+    if (error == std::errc() && end == section.data() + section.size() &&
+        parseContractKind(value) == ContractKind::Agreed)
+      agreed.insert(id);
+  }
+  return agreed;
 }
 
 UtilityRates RootSettings::utilityRates() const {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ class RootSettings {
   std::optional<DeviceTariff> tariff(int32_t deviceId) const;
   // Nothing removes it.
   void setTariff(int32_t deviceId, const std::optional<DeviceTariff>& tariff);
+
+  // The devices whose tariff is 協議制, read in one pass.
+  std::set<int32_t> agreedContracts() const;
 
   UtilityRates utilityRates() const;
   // Nothing removes the month's or the levy year's rate.

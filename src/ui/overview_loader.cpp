@@ -8,6 +8,7 @@
 #endif
 
 #include "data/month_digest_cache.h"
+#include "data/root_settings.h"
 
 namespace pelnor {
 
@@ -67,6 +68,7 @@ bool OverviewLoader::build(Job job, const std::atomic<bool>& stopped) {
   const std::optional<DateTime> month =
       job.month ? job.month : newestStoredMonth(*job.devices, digests);
   job.options.month = (month ? *month : job.options.today).firstOfMonth();
+  job.options.agreedContracts = RootSettings::load(job.root).agreedContracts();
   {
     std::lock_guard lock(handedMutex_);
     handed_.month = {job.options.month, static_cast<int>(job.devices->size())};

@@ -63,6 +63,8 @@ QVariant OverviewLine::sortKey(OverviewColumn column) const {
       return m.hasDemand ? m.energyKwh : kMissing;
     case OverviewColumn::MissingHalfHours:
       return m.newestReading ? static_cast<double>(row.missingHalfHours) : kMissing;
+    case OverviewColumn::ContractFalls:
+      return timeKey(row.contractFallsMonth);
     case OverviewColumn::Marks: {
       // The graver marks weigh more: 新記録, 契約超過, 未収集, 破損.
       const OverviewMark order[] = {OverviewMark::NewRecord, OverviewMark::OverContract, OverviewMark::NotCollected,

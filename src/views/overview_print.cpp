@@ -24,7 +24,7 @@ constexpr int kTitlePixels = 56;
 constexpr int kSmallestPixels = 20;
 
 // The columns' shares of the width.
-constexpr int kWeights[kOverviewColumnCount] = {5, 17, 13, 7, 9, 7, 6, 7, 6, 8, 5, 15};
+constexpr int kWeights[kOverviewColumnCount] = {5, 17, 13, 7, 9, 7, 6, 7, 6, 8, 5, 10, 15};
 
 double designHeight(const QRect& page) {
   return page.width() > 0 ? page.height() * double(kDesignPageWidth) / page.width() : 0;

@@ -95,14 +95,17 @@ TEST_F(CliStatusTest, WrongUsageExitsTwo) {
 TEST_F(CliStatusTest, CsvAsTheExportsAndJsonForScripts) {
   ASSERT_EQ(status({"--format", "csv", "--no-cache"}), 0);
   const std::string csv = cli.output();
-  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-            utf8ToCp932("機器ID, お客さま名称, 最終データ, 当月最大[kW], 発生日時, 過去12ヶ月最大[kW], 発生月, "
-                        "契約電力[kW], 契約比[%], 使用電力量[kWH], 欠測, 注意"));
-  EXPECT_NE(csv.find(utf8ToCp932("\r\n12, 山田工業, 2024/04/19 08:30, 7, 04/05 10:00, 7, 2024/04, 5, 144.0, 4, 880, "
-                                 "新記録・契約超過\r\n")),
+  EXPECT_EQ(
+      csv.substr(0, csv.find("\r\n")),
+      utf8ToCp932("機器ID, お客さま名称, 最終データ, 当月最大[kW], 発生日時, 過去12ヶ月最大[kW], 発生月, "
+                  "契約電力[kW], 契約比[%], 使用電力量[kWH], 欠測, 契約電力が下がる月, 注意"));
+  EXPECT_NE(csv.find(utf8ToCp932(
+                "\r\n12, 山田工業, 2024/04/19 08:30, 7, 04/05 10:00, 7, 2024/04, 5, 144.0, 4, 880, "
+                "2025/04, 新記録・契約超過\r\n")),
             std::string::npos)
       << cp932ToUtf8(csv);
-  EXPECT_NE(csv.find(utf8ToCp932("\r\n13, \"ｶﾌｪ, 駅前\", 2024/02/01 00:00, , , 0, 2024/02, 50, , , , 未収集\r\n")),
+  EXPECT_NE(csv.find(utf8ToCp932(
+                "\r\n13, \"ｶﾌｪ, 駅前\", 2024/02/01 00:00, , , 0, 2024/02, 50, , , , , 未収集\r\n")),
             std::string::npos)
       << cp932ToUtf8(csv);
   EXPECT_TRUE(!std::filesystem::exists(cacheDir / "Pelnor") || std::filesystem::is_empty(cacheDir / "Pelnor"))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "data/month_digest_cache.h"
 #include "data/overview_table.h"
@@ -122,11 +123,12 @@ TEST_F(DeviceOverviewTest, FiguresOfARow) {
   };
   using Cells = std::vector<std::string>;
   // The year's peak of a tie is the earlier month's.
+  // Its contract, though, is set by the later of the two months, and counts a month longer.
   EXPECT_EQ(cells(1), (Cells{"1", "同じ", "2024/04/03 09:00", "2", "04/03 09:00", "2", "2024/01", "", "", "1",
-                             "114", ""}));
+                             "114", "2025/04", ""}));
   // From the 1st 00:00 to the 2nd 14:00 are 77 half hours, two with readings.
   EXPECT_EQ(cells(2), (Cells{"2", "記録", "2024/04/02 14:00", "2", "04/02 13:30", "2", "2024/04", "", "", "2",
-                             "75", "新記録"}));
+                             "75", "2025/04", "新記録"}));
   // The month in progress counts up to its newest reading only.
   EXPECT_EQ(rows[7].missingHalfHours, 2);
   EXPECT_EQ(rows[7].month.readingCount, 67);
@@ -170,6 +172,59 @@ TEST(OverviewCells, NumbersAsPrintfWritesThem) {
   EXPECT_EQ(overviewCellText(row, OverviewColumn::NewestReading), "0987/03/09 00:30");
   EXPECT_EQ(overviewCellText(row, OverviewColumn::PeakTime), "11/30 23:30");
   EXPECT_EQ(overviewCellText(row, OverviewColumn::YearPeakMonth), "2024/02");
+}
+
+// Months of peaks without files: what the contract falls to, and when.
+class PeaksOnly : public MonthDigestSource {
+ public:
+  explicit PeaksOnly(std::map<int, double> peaks) : peaks_(std::move(peaks)) {}
+  MonthDigest digest(const DeviceRecord&, const DateTime& month) override {
+    MonthDigest d;
+    d.month = month;
+    d.fileExists = d.hasDemand = true;
+    d.peakKw = peaks_.at(month.year() * 100 + month.month());
+    d.peakTime = month;
+    d.newestReading = month;
+    return d;
+  }
+  std::vector<DateTime> storedMonths(const DeviceRecord&) override {
+    std::vector<DateTime> months;
+    for (const auto& [key, kw] : peaks_) months.push_back(DateTime::fromFields(key / 100, key % 100, 1));
+    return months;
+  }
+
+ private:
+  std::map<int, double> peaks_;
+};
+
+TEST(OverviewContractFalls, WhenTheHighestPeakLapsesAndWhatToUnlessTheContractIsAgreed) {
+  DeviceRecord device;
+  device.deviceId = 5;
+  OverviewOptions options;
+  options.month = DateTime::fromFields(2024, 4, 1);
+  options.today = DateTime::fromFields(2024, 4, 20);
+  const struct {
+    std::map<int, double> peaks;
+    const char* falls;
+  } cases[] = {
+      // 199.6 kW rounds to 200 kW as 200.4 does: the later February sets the contract.
+      {{{202306, 200.4}, {202310, 180}, {202402, 199.6}, {202404, 150}}, "2025/02→150"},
+      {{{202306, 200.4}, {202310, 180}, {202404, 150}}, "2024/06→180"},
+      {{{202404, 150}}, "2025/04"},  // nothing after it: no figure to fall to
+      {{{202404, 0}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.falls);
+    PeaksOnly digests(c.peaks);
+    const std::vector<OverviewRow> rows = buildOverview(std::span(&device, 1), options, digests);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(overviewCellText(rows[0], OverviewColumn::ContractFalls), c.falls);
+  }
+  options.agreedContracts = {5};
+  PeaksOnly digests(cases[0].peaks);
+  EXPECT_EQ(overviewCellText(buildOverview(std::span(&device, 1), options, digests)[0],
+                             OverviewColumn::ContractFalls),
+            "");
 }
 
 TEST_F(DeviceOverviewTest, TheCacheGivesTheRowsTheFilesGive) {
