@@ -112,14 +112,17 @@ int unansweredError(const char* command) {
   return kUsageError;
 }
 
+bool loadRegistryWith(CliEnvironment& env, DeviceRegistry& registry, int32_t device, const char* command) {
+  if (!registry.load(env.location.root(), env.storage)) return false;
+  if (registry.positionOf(device) >= 0) return true;
+  std::cerr << "pelnor-cli " << command << ": device " << device << " is not registered\n";
+  return false;
+}
+
 std::optional<LoadedDevice> loadDevice(CliEnvironment& env, int32_t device, const DateTime& first,
                                        const DateTime& last, const char* command) {
   LoadedDevice loaded{DeviceRegistry(env.storage.defaults), {}};
-  if (!loaded.registry.load(env.location.root(), env.storage)) return std::nullopt;
-  if (loaded.registry.positionOf(device) < 0) {
-    std::cerr << "pelnor-cli " << command << ": device " << device << " is not registered\n";
-    return std::nullopt;
-  }
+  if (!loadRegistryWith(env, loaded.registry, device, command)) return std::nullopt;
   loaded.history = loadHistory(env, loaded.registry, device, first, last);
   return loaded;
 }

@@ -65,6 +65,10 @@ int usageError(const char* command, const std::string& why);
 // it; returns kUsageError.
 int unansweredError(const char* command);
 
+// Loads the root's device master into registry: false, having said why, when it cannot be
+// read or the device is not registered in it.
+bool loadRegistryWith(CliEnvironment& env, DeviceRegistry& registry, int32_t device, const char* command);
+
 // The registry of the root and the months from first to last of a registered device.
 struct LoadedDevice {
   DeviceRegistry registry;

@@ -3,11 +3,10 @@
 
 #include "cli/cli_environment.h"
 #include "cli/json_codec.h"
-#include "cli/text_width.h"
+#include "cli/table_text.h"
 #include "data/analysis_tables.h"
 #include "data/root_settings.h"
 #include "data/text.h"
-#include "data/text_export.h"
 
 namespace pelnor::cli {
 
@@ -59,47 +58,6 @@ std::string jsonText(const DeviceRecord& device, const PeriodAnalysis& a) {
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 
-std::string csvText(const std::vector<AnalysisTable>& tables) {
-  std::string out;
-  const auto line = [&out](const std::vector<std::string>& cells) {
-    for (std::size_t c = 0; c < cells.size(); ++c) out += (c > 0 ? "," : "") + csvField(cells[c]);
-    out += "\r\n";
-  };
-  for (const AnalysisTable& t : tables) {
-    if (!out.empty()) out += "\r\n";
-    line({t.title});
-    line(t.headings);
-    for (const std::vector<std::string>& row : t.rows) line(row);
-  }
-  return utf8ToCp932(out);
-}
-
-std::string alignedText(const std::vector<AnalysisTable>& tables) {
-  std::string out;
-  for (const AnalysisTable& t : tables) {
-    std::vector<std::size_t> widths(t.headings.size());
-    for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = displayWidth(t.headings[c]);
-    for (const std::vector<std::string>& row : t.rows)
-      for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = std::max(widths[c], displayWidth(row[c]));
-    out += "\n" + t.title + "\n";
-    const auto line = [&](const std::vector<std::string>& cells) {
-      const std::size_t start = out.size();
-      for (std::size_t c = 0; c < cells.size(); ++c) {
-        const std::size_t pad = widths[c] - displayWidth(cells[c]);
-        if (c > 0) out += "  ";
-        if (t.numeric[c]) out.append(pad, ' ');
-        out += cells[c];
-        if (!t.numeric[c]) out.append(pad, ' ');
-      }
-      while (out.size() > start && out.back() == ' ') out.pop_back();
-      out += '\n';
-    };
-    line(t.headings);
-    for (const std::vector<std::string>& row : t.rows) line(row);
-  }
-  return out;
-}
-
 std::string headText(const DeviceRecord& device, const PeriodAnalysis& a) {
   const CalendarFields f = a.month.fields();
   const auto kw = [](const std::optional<double>& value) {
@@ -121,12 +79,8 @@ int runAnalyze(const AnalyzeOptions& options) {
     return usageError("analyze",
                       "--date is a month (YYYY-MM) or a day (YYYY-MM-DD), not '" + options.date + "'");
   DeviceRegistry registry(env.storage.defaults);
-  if (!registry.load(env.location.root(), env.storage)) return 1;
   DeviceRecord device;
-  if (!registry.find(*id, device)) {
-    std::cerr << "pelnor-cli analyze: device " << *id << " is not registered\n";
-    return 1;
-  }
+  if (!loadRegistryWith(env, registry, *id, "analyze") || !registry.find(*id, device)) return 1;
   DeviceHistory history;
   history.resetForDevice(*id, registry);
   const std::optional<double> targetKw = RootSettings::load(env.location.root()).targetKw(*id);

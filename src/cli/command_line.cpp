@@ -98,6 +98,14 @@ void addOutOrFolder(CLI::App& command, const char* fileOption, std::string& file
   one->excludes(many);
 }
 
+// The output of a command that prints tables.
+void addTablesFormat(CLI::App& command, std::string& format) {
+  command.add_option("--format", format, "aligned text (UTF-8), CSV (cp932, a table after another) or JSON")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"text", "csv", "json"}))
+      ->type_name("text|csv|json");
+}
+
 CLI::App& addCommand(CLI::App& app, const char* name, const char* description) {
   CLI::App& command = *app.add_subcommand(name, description);
   command.footer(std::string("Run 'pelnor-cli --help' for the other commands."));
@@ -257,10 +265,7 @@ void addAnalyze(CLI::App& app, AnalyzeOptions& o) {
       ->capture_default_str()
       ->check(CLI::Range(1, 100))
       ->type_name("N");
-  c.add_option("--format", o.format, "aligned text (UTF-8), CSV (cp932, a table after another) or JSON")
-      ->capture_default_str()
-      ->check(CLI::IsMember({"text", "csv", "json"}))
-      ->type_name("text|csv|json");
+  addTablesFormat(c, o.format);
 }
 
 void addTarget(CLI::App& app, TargetOptions& o) {
@@ -272,6 +277,81 @@ void addTarget(CLI::App& app, TargetOptions& o) {
   addDevice(c, o.device);
   CLI::Option* set = addOptionalText(c, "--set", o.set, "the target demand in kW, a number above 0", "KW");
   c.add_flag("--clear", o.clear, "remove the device's target")->excludes(set);
+}
+
+void addTariffSet(CLI::App& tariff, TariffSetOptions& o) {
+  CLI::App& c = addCommand(tariff, "set",
+                           "change a device's tariff (only the fields given; a device without one starts as "
+                           "actual, power factor 100, rates 0) and the root's fuel adjustments and levies");
+  addCommon(c, o.common);
+  CLI::Option* device = addOptionalText(c, "--device", o.device, "the device whose tariff changes", "ID");
+  const std::vector<CLI::Option*> fields{
+      addOptionalText(c, "--contract-kind", o.contractKind,
+                      "実量制 (actual: the highest demand of the month and the eleven before it) or 協議制 "
+                      "(agreed: the contract demand of --contract-kw)",
+                      "actual|agreed"),
+      addOptionalText(c, "--contract-kw", o.contractKw, "the agreed contract demand in kW, a number above 0",
+                      "KW"),
+      addOptionalText(c, "--basic-rate", o.basicRate, "基本料金単価, yen per kW and month", "YEN"),
+      addOptionalText(c, "--power-factor", o.powerFactor, "力率 in %, above 0 and at most 100", "PCT"),
+      addOptionalText(c, "--energy-rate", o.energyRate, "電力量料金単価, yen per kWh", "YEN"),
+      addOptionalText(c, "--summer-rate", o.summerRate,
+                      "the energy rate of July to September, yen per kWh; an empty one "
+                      "(--summer-rate \"\") removes it",
+                      "YEN")};
+  CLI::Option* clear = c.add_flag("--clear", o.clear, "remove the device's tariff");
+  clear->needs(device);
+  for (CLI::Option* field : fields) field->needs(device)->excludes(clear);
+  c.add_option("--fuel-adjustment", o.fuelAdjustments,
+               "燃料費調整単価 of months, yen per kWh, may be negative, separated by commas; an empty YEN "
+               "(2026-09=) removes the month's")
+      ->type_name("YYYY-MM=YEN,...");
+  c.add_option("--levy", o.levies,
+               "再エネ賦課金単価 of levy years (May to the next April), yen per kWh, separated by commas; an "
+               "empty YEN (2026=) removes the year's")
+      ->type_name("YYYY=YEN,...");
+}
+
+void addTariffShow(CLI::App& tariff, TariffShowOptions& o) {
+  CLI::App& c =
+      addCommand(tariff, "show", "print the root's fuel adjustments and levies, and a device's tariff");
+  addCommon(c, o.common);
+  addOptionalText(c, "--device", o.device, "the device whose tariff to print too", "ID");
+  c.add_option("--format", o.format, "lines of text (UTF-8) or JSON")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"text", "json"}))
+      ->type_name("text|json");
+}
+
+void addTariff(CLI::App& app, TariffSetOptions& set, TariffShowOptions& show) {
+  CLI::App& c =
+      addCommand(app, "tariff",
+                 "set or show the tariff a cost estimate takes, kept in the data root's "
+                 "PELNOR_ROOT.INI: a device's contract and rates, the fuel adjustment of each month and "
+                 "the levy of each year");
+  c.require_subcommand(1);
+  addTariffSet(c, set);
+  addTariffShow(c, show);
+}
+
+void addCost(CLI::App& app, CostOptions& o) {
+  CLI::App& c =
+      addCommand(app, "cost",
+                 "estimate a device's bill (料金試算) of a month or of the twelve months that end with "
+                 "it from its tariff: contract demand, basic and energy charges, fuel adjustment "
+                 "and levy; an estimate, a real bill may differ");
+  addCommon(c, o.common);
+  addDevice(c, o.device);
+  c.add_option("--date", o.date, "the month")->required()->type_name("YYYY-MM");
+  c.add_option("--kind", o.kind, "the month, or the twelve months that end with it")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"month", "year"}))
+      ->type_name("month|year");
+  addTablesFormat(c, o.format);
+  addOptionalText(c, "--cap", o.cap,
+                  "add the next twelve months' contract and basic charge if last year's peaks came again, "
+                  "as they were and kept at most at this demand in kW, and the half hours above it",
+                  "KW");
 }
 
 void addRender(CLI::App& app, RenderOptions& o) {
@@ -315,6 +395,16 @@ void addPrint(CLI::App& app, PrintOptions& o) {
                  "and period, as 00100_NAME_2024年04月.pdf");
 }
 
+// The chosen command and the command of its own chosen after it: "tariff set".
+std::string chosenCommand(const CLI::App& app) {
+  std::string name;
+  for (const CLI::App* chosen = &app; !chosen->get_subcommands().empty();) {
+    chosen = chosen->get_subcommands().front();
+    name += (name.empty() ? "" : " ") + chosen->get_name();
+  }
+  return name;
+}
+
 }  // namespace
 
 CommandLine::CommandLine() : app_(std::make_unique<CLI::App>("Pelnor's data without a window.", kProgram)) {
@@ -334,6 +424,8 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>("Pelnor's data with
   addCopy(app, copy);
   addTarget(app, target);
   addAnalyze(app, analyze);
+  addTariff(app, tariffSet, tariffShow);
+  addCost(app, cost);
   addRender(app, render);
   addPrint(app, print);
 }
@@ -354,12 +446,12 @@ std::optional<int> CommandLine::parse(const Args& args) {
   } catch (const CLI::Success& e) {  // --help, --version
     return app_->exit(e);
   } catch (const CLI::ParseError& e) {
-    const auto chosen = app_->get_subcommands();
-    const std::string name = chosen.empty() ? std::string(kProgram) : kProgram + (" " + chosen[0]->get_name());
+    const std::string chosen = chosenCommand(*app_);
+    const std::string name = chosen.empty() ? std::string(kProgram) : kProgram + (" " + chosen);
     std::cerr << name << ": " << e.what() << "\nRun '" << name << " --help' for the options.\n";
     return kUsageError;
   }
-  command_ = app_->get_subcommands().at(0)->get_name();
+  command_ = chosenCommand(*app_);
   return std::nullopt;
 }
 

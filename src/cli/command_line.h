@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 
@@ -132,6 +133,32 @@ struct TargetOptions {
   bool clear = false;
 };
 
+// tariff set: each device field as typed, changed only when given; the root's rates as
+// MONTH=YEN or YEAR=YEN lists, an empty YEN removing the entry.
+struct TariffSetOptions {
+  CommonOptions common;
+  std::optional<std::string> device;
+  std::optional<std::string> contractKind, contractKw, basicRate, powerFactor, energyRate, summerRate;
+  bool clear = false;
+  std::vector<std::string> fuelAdjustments;
+  std::vector<std::string> levies;
+};
+
+struct TariffShowOptions {
+  CommonOptions common;
+  std::optional<std::string> device;  // empty: only the root's rates
+  std::string format = "text";
+};
+
+struct CostOptions {
+  CommonOptions common;
+  std::string device;
+  std::string date;
+  std::string kind = "month";
+  std::string format = "text";
+  std::optional<std::string> cap;  // a demand in kW, as typed
+};
+
 struct RenderOptions {
   CommonOptions common;
   DeviceChoice devices;
@@ -164,7 +191,8 @@ class CommandLine {
 
   // Parses the arguments after the program's name. Returns the exit code when the run
   // ends here: 0 after --help or --version, kUsageError after a wrong argument (named on
-  // stderr). Otherwise command() names the chosen command and its options are filled.
+  // stderr). Otherwise command() names the chosen command ("tariff set" for one of a
+  // command's own commands) and its options are filled.
   std::optional<int> parse(const Args& args);
   const std::string& command() const { return command_; }
 
@@ -180,6 +208,9 @@ class CommandLine {
   CopyOptions copy;
   TargetOptions target;
   AnalyzeOptions analyze;
+  TariffSetOptions tariffSet;
+  TariffShowOptions tariffShow;
+  CostOptions cost;
   RenderOptions render;
   PrintOptions print;
 

@@ -18,11 +18,7 @@ int runTarget(const TargetOptions& options) {
           "target", "--set takes a demand in kW above 0, such as 150 or 85.5, not '" + *options.set + "'");
   }
   DeviceRegistry registry(env.storage.defaults);
-  if (!registry.load(env.location.root(), env.storage)) return 1;
-  if (registry.positionOf(*device) < 0) {
-    std::cerr << "pelnor-cli target: device " << *device << " is not registered\n";
-    return 1;
-  }
+  if (!loadRegistryWith(env, registry, *device, "target")) return 1;
   const std::filesystem::path root = env.location.root();
   if (options.set || options.clear) {
     const auto change = [&](RootSettings& settings) { settings.setTargetKw(*device, kw); };

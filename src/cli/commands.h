@@ -21,6 +21,9 @@ struct ExportRawOptions;
 struct CopyOptions;
 struct TargetOptions;
 struct AnalyzeOptions;
+struct TariffSetOptions;
+struct TariffShowOptions;
+struct CostOptions;
 struct RenderOptions;
 struct PrintOptions;
 
@@ -36,6 +39,9 @@ int runExportRaw(const ExportRawOptions& options);
 int runCopy(const CopyOptions& options);
 int runTarget(const TargetOptions& options);
 int runAnalyze(const AnalyzeOptions& options);
+int runTariffSet(const TariffSetOptions& options);
+int runTariffShow(const TariffShowOptions& options);
+int runCost(const CostOptions& options);
 
 // render and print, which paint: pelnor-cli runs them in its companion program, which
 // holds these two.

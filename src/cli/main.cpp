@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   if (command == "copy") return runCopy(line.copy);
   if (command == "target") return runTarget(line.target);
   if (command == "analyze") return runAnalyze(line.analyze);
+  if (command == "tariff set") return runTariffSet(line.tariffSet);
+  if (command == "tariff show") return runTariffShow(line.tariffShow);
+  if (command == "cost") return runCost(line.cost);
   // Checked here already; the companion parses them again with the same parser.
   return runInCompanion(command, Args(args.begin() + 1, args.end()));
 }

@@ -87,12 +87,18 @@ const std::vector<CommandHelp> kCommands = {
     {"show", {"--device", "--month", "--months"}},
     {"import", {"FILE", "--yes", "--no", "--quiet", "standard input"}},
     {"receive", {"--port", "--yes", "--no", "--quiet"}},
-    {"render", {"--device", "--date", "--kind", "day|month|year", "--view", "--size WxH=1600x1000", "--out", "standard output"}},
-    {"print", {"--device", "--kind", "day|month|year", "--from", "--to", "--report", "--pdf", "standard output"}},
-    {"export-csv", {"--device", "--date", "--kind", "day|month|year", "--with-days", "--out", "standard output"}},
+    {"render",
+     {"--device", "--date", "--kind", "day|month|year", "--view", "--size WxH=1600x1000", "--out",
+      "standard output"}},
+    {"print",
+     {"--device", "--kind", "day|month|year", "--from", "--to", "--report", "--pdf", "standard output"}},
+    {"export-csv",
+     {"--device", "--date", "--kind", "day|month|year", "--with-days", "--out", "standard output"}},
     {"export-raw", {"--device", "--month", "--out", "standard output"}},
     {"copy", {"--device", "--to", "--yes", "--no"}},
     {"demo", {"--devices N"}},
+    {"cost",
+     {"--device", "--date", "--kind", "month|year", "--format", "text|csv|json", "--cap KW", "estimate"}},
 };
 
 TEST_F(CliCommandLineTest, EveryCommandHasHelpWithItsOptionsAndTheDataRootRule) {
