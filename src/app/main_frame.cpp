@@ -31,6 +31,7 @@
 #include "dialogs/input_span.h"
 #include "dialogs/set_line_attr.h"
 #include "dialogs/set_mc.h"
+#include "dialogs/tariff_dialog.h"
 #include "ui/icons.h"
 #include "ui/period_bar.h"
 #include "views/print_pages.h"
@@ -252,6 +253,31 @@ void CMainFrame::onGraphAttributes() {
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.storeIn(app_.settings);
   if (!app_.history.months.empty()) ApplySelection(false, false);
+}
+
+// The device shown (none before the first) and the common rates; the changes are written in
+// one go, beside what another program may have written meanwhile.
+void CMainFrame::onTariff() {
+  std::optional<int32_t> device;
+  if (!app_.history.months.empty()) device = app_.history.device.deviceId;
+  const RootSettings stored = RootSettings::load(app_.location.root());
+  const UtilityRates before = stored.utilityRates();
+  CTariffDialog dialog(device, QString::fromStdString(app_.history.device.customerName),
+                       device ? stored.tariff(*device) : std::nullopt, before, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const UtilityRates& after = dialog.rates();
+  const auto change = [&](RootSettings& settings) {
+    if (device) settings.setTariff(*device, dialog.tariff());
+    for (const auto& [month, yen] : before.fuelAdjustmentYen)
+      if (!after.fuelAdjustmentYen.count(month)) settings.setFuelAdjustment(month, std::nullopt);
+    for (const auto& [year, yen] : before.levyYen)
+      if (!after.levyYen.count(year)) settings.setLevy(year, std::nullopt);
+    for (const auto& [month, yen] : after.fuelAdjustmentYen) settings.setFuelAdjustment(month, yen);
+    for (const auto& [year, yen] : after.levyYen) settings.setLevy(year, yen);
+  };
+  updateRootSettings(app_.location.root(), change, app_.storage);
+  if (device) ApplySelection(false, false);
+  refreshOverview();
 }
 
 void CMainFrame::onVctChange() {

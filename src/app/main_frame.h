@@ -35,7 +35,7 @@ constexpr int kCollect = 32784, kReadFile = 32796, kRawExport = 32807, kPastData
 constexpr int kSheet = 131, kGraph = 130, kReport = 32801, kReportEntry = 32803, kToolBar = 59392,
               kStatusBar = 59393;
 constexpr int kAbout = 57664, kPrintPreview = 57609, kPreviousDate = 32789, kNextDate = 32791;
-constexpr int kOverview = 32809, kRefresh = 32811, kBatchReport = 32813, kAnalysis = 32815;
+constexpr int kOverview = 32809, kRefresh = 32811, kBatchReport = 32813, kAnalysis = 32815, kTariff = 32817;
 }  // namespace cmd
 
 class CMainFrame : public QMainWindow {
@@ -102,6 +102,7 @@ class CMainFrame : public QMainWindow {
   void onDeviceSettings();
   void onReportEntry();
   void onGraphAttributes();
+  void onTariff();
   void onVctChange();
   void onCsvExport();
   // The folder and the program of a CSV export, for the next one.

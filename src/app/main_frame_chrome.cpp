@@ -53,6 +53,7 @@ void CMainFrame::buildActions() {
   makeAction(cmd::kDeviceSettings, "機器の設定(&M)...", "機器設定", "機器設定");
   makeAction(cmd::kGraphAttributes, "グラフ描画属性の設定(&G)...", "グラフ描画属性の設定",
              "グラフ描画属性の設定");
+  makeAction(cmd::kTariff, "料金設定(&T)...", "契約電力と単価を入力し、料金を試算します", "料金設定");
   makeAction(cmd::kCollect, "ﾃﾞｰﾀの収集(&I)", "ﾃﾞｰﾀの収集", "ﾃﾞｰﾀの収集");
   makeAction(cmd::kReadFile, "ﾃﾞｰﾀをﾌｧｲﾙから読み込む(&F)...", "計測ﾃﾞｰﾀをﾌｧｲﾙから読み込む",
              "計測ﾃﾞｰﾀをﾌｧｲﾙから読み込む");
@@ -120,6 +121,7 @@ void CMainFrame::buildActions() {
   connect(action(cmd::kBatchReport), &QAction::triggered, this, &CMainFrame::printReportsOfSelection);
   connect(action(cmd::kReportEntry), &QAction::triggered, this, &CMainFrame::onReportEntry);
   connect(action(cmd::kGraphAttributes), &QAction::triggered, this, &CMainFrame::onGraphAttributes);
+  connect(action(cmd::kTariff), &QAction::triggered, this, &CMainFrame::onTariff);
   connect(action(cmd::kVctChange), &QAction::triggered, this, &CMainFrame::onVctChange);
   connect(action(cmd::kCsvExport), &QAction::triggered, this, &CMainFrame::onCsvExport);
   connect(action(cmd::kRawExport), &QAction::triggered, this, &CMainFrame::onRawExport);
@@ -144,7 +146,7 @@ void CMainFrame::buildMenus() {
   file->addSeparator();
   file->addAction(action(cmd::kExit));
   QMenu* settings = menuBar()->addMenu("設定(&S)");
-  for (int id : {cmd::kDeviceSettings, cmd::kGraphAttributes}) settings->addAction(action(id));
+  for (int id : {cmd::kDeviceSettings, cmd::kGraphAttributes, cmd::kTariff}) settings->addAction(action(id));
   QMenu* data = menuBar()->addMenu("計測データ(&M)");
   for (int id : {cmd::kCollect, cmd::kReadFile, cmd::kRawExport}) data->addAction(action(id));
   data->addSeparator();

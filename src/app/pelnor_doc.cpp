@@ -48,6 +48,14 @@ void CPelnorDoc::setViewKind(ViewKind kind) {
   Q_EMIT viewKindChanged(kind);
 }
 
+void CPelnorDoc::setAnalysisCap(std::optional<double> capKw) {
+  if (capKw == contents_.analysis.cap()) return;
+  contents_.analysis.setCap(capKw);
+  if (!contents_.analysis.built()) return;
+  contents_.analysis.clear();
+  contents_.buildAnalysis(app_.history, app_.historyEnv());
+}
+
 void CPelnorDoc::loadPastMonths(int32_t deviceId, const DateTime& month, int count) {
   app_.history.loadPastMonths(deviceId, month, count, app_.historyEnv());
 }

@@ -29,6 +29,9 @@ class CPelnorDoc : public QObject {
   void setView(Period period, int outputFlag, const DateTime& date, bool rescaleDemand, bool rescaleEnergy,
                bool quiet);
   void setViewKind(ViewKind kind);
+  // The cap of the analysis's もしも, the one typed (nothing: the target); the analysis is
+  // built again with it.
+  void setAnalysisCap(std::optional<double> capKw);
   ViewKind viewKind() const { return contents_.display.viewKind; }
   // The start of the displayed period; invalid before the first.
   const DateTime& shownDate() const { return shownDate_; }

@@ -1,19 +1,57 @@
 #include "app/view_analysis.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 
 #include "app/pelnor_doc.h"
 #include "app/view_graph.h"
+#include "data/root_settings.h"
 
 namespace pelnor {
 
 CViewAnalysis::CViewAnalysis(CPelnorDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
   prepareView(*this, "CViewAnalysis", "分析", doc_);
+  capBar_ = new QWidget(this);
+  auto* layout = new QHBoxLayout(capBar_);
+  layout->setContentsMargins(6, 2, 6, 2);
+  capEdit_ = new QLineEdit(capBar_);
+  capEdit_->setObjectName("capKw");
+  capEdit_->setPlaceholderText("目標デマンド");
+  capEdit_->setMaximumWidth(capEdit_->fontMetrics().horizontalAdvance("目標デマンド000"));
+  auto* label = new QLabel("もしも 上限[kW](&K)：", capBar_);
+  label->setBuddy(capEdit_);
+  capEdit_->setAccessibleName("もしも 上限[kW]");
+  auto* hint = new QLabel(
+      "料金設定のある機器で、上限を超えた30分を枠で囲み、翌12か月の基本料金を試算します（空欄: "
+      "目標デマンド）",
+      capBar_);
+  layout->addWidget(label);
+  layout->addWidget(capEdit_);
+  layout->addWidget(hint, 1);
+  connect(capEdit_, &QLineEdit::editingFinished, this, &CViewAnalysis::takeCap);
+}
+
+// A number above 0 becomes the cap, an empty field gives the target back; anything else is
+// shown in red and changes nothing.
+void CViewAnalysis::takeCap() {
+  const QString text = capEdit_->text().trimmed();
+  const std::optional<double> kw = parseDemandKw(text.toStdString());
+  const bool valid = text.isEmpty() || kw;
+  capEdit_->setStyleSheet(valid ? QString() : "color: red");
+  if (!valid) return;
+  doc_.setAnalysisCap(kw);
+  update();
+}
+
+void CViewAnalysis::resizeEvent(QResizeEvent*) {
+  capBar_->setGeometry(0, 0, width(), capBar_->sizeHint().height());
 }
 
 void CViewAnalysis::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  doc_.analysis().Draw(painter, rect(), doc_.screenMetrics());
+  doc_.analysis().Draw(painter, rect().adjusted(0, capBar_->height(), 0, 0), doc_.screenMetrics());
 }
 
 }  // namespace pelnor

@@ -1,8 +1,11 @@
 // The analysis in the window: the heat map, the highest half hours, last year and the
-// counts above the target and the contract of the month or year shown (a day: its month).
+// counts above the target and the contract of the month or year shown (a day: its month),
+// with a line above it where the cap of もしも is typed.
 #pragma once
 
 #include <QWidget>
+
+class QLineEdit;
 
 namespace pelnor {
 
@@ -13,12 +16,18 @@ class CViewAnalysis : public QWidget {
 
  public:
   explicit CViewAnalysis(CPelnorDoc& doc, QWidget* parent = nullptr);
+  QLineEdit& capEdit() { return *capEdit_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void takeCap();
+
   CPelnorDoc& doc_;
+  QWidget* capBar_;
+  QLineEdit* capEdit_;
 };
 
 }  // namespace pelnor

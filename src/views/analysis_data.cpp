@@ -107,15 +107,16 @@ void CAnalysisData::Build(const DeviceHistory& history, const HistoryEnv& env, P
   month_ = analysis_.month;
   std::vector<AnalysisTable> tables = analysisTables(analysis_);  // 上位ピーク, 超過回数, 前年比
   tables_ = {tables[0], tables[2], tables[1]};
+  // The cap of もしも: the one typed, else the target.
+  const std::optional<double> cap = capOverride_ ? capOverride_ : analysis_.limits.targetKw;
   if (const std::optional<DeviceTariff> tariff = settings.tariff(id)) {
-    // What the period costs, and with a target what keeping under it would save.
+    // What the period costs, and with a cap what keeping under it would save.
     const int months = period_ == Period::Year ? kMonthsPerYear : 1;
-    const std::optional<double> target = analysis_.limits.targetKw;
-    const CostReading reading = readCostMonths(history, month_, months, env, target);
+    const CostReading reading = readCostMonths(history, month_, months, env, cap);
     tables_.push_back(costTable(estimateCosts(reading.uses, months, *tariff, settings.utilityRates())));
-    if (target) tables_.push_back(capTable(projectCap(reading.uses, *target, *tariff, reading.excess)));
+    if (cap) tables_.push_back(capTable(projectCap(reading.uses, *cap, *tariff, reading.excess)));
   }
-  heatMap_.build(analysis_.heatMap, analysis_.limits.targetKw);
+  heatMap_.build(analysis_.heatMap, cap, capOverride_ ? "上限超過" : "目標超過");
   scatter_.title = "気温との関係（日最大デマンドと日最高気温）";
   scatter_.current = scatterPoints(analysis_.current.days);
   scatter_.yearBefore = scatterPoints(analysis_.yearBefore.days);

@@ -25,6 +25,10 @@ class CAnalysisData {
   // The target is the device's in the data root's own settings.
   void Build(const DeviceHistory& history, const HistoryEnv& env, Period period, const DateTime& date);
   void clear();
+  // The cap of もしも the user typed, in place of the target (nothing: the target). The
+  // heat map then outlines the half hours above it. Taken at the next Build.
+  void setCap(std::optional<double> capKw) { capOverride_ = capKw; }
+  std::optional<double> cap() const { return capOverride_; }
   bool built() const { return built_; }
   // Built for this period (a day: its month).
   bool builtFor(Period period, const DateTime& date) const;
@@ -51,6 +55,7 @@ class CAnalysisData {
   void paintTables(QPainter& painter, bool unclipped);
 
   bool built_ = false;
+  std::optional<double> capOverride_;
   Period period_ = Period::Month;
   DateTime month_;
   PeriodAnalysis analysis_;

@@ -41,10 +41,11 @@ DayMark markOf(const DateTime& day, std::map<int, HolidayCalendar>& calendars) {
 
 }  // namespace
 
-void HeatMapPicture::build(const HeatMap& map, std::optional<double> targetKw) {
+void HeatMapPicture::build(const HeatMap& map, std::optional<double> targetKw, const QString& limitLabel) {
   const int rowCount = static_cast<int>(map.rows.size());
   scale_ = roundScaleFor(map.highestKw.value_or(0));
   hasTarget_ = targetKw && *targetKw > 0;
+  limitLabel_ = limitLabel;
   hasMissing_ = false;
   cells_ = QImage(kSlotsPerDay, std::max(rowCount, 1), QImage::Format_ARGB32);
   cells_.fill(Qt::transparent);
@@ -211,8 +212,9 @@ void HeatMapPicture::paintLegend(QPainter& p, const QRect& rect) const {
   p.save();
   // Text half the height, or smaller where the marks would not fit in the right half.
   const int h = rect.height();
-  const QFont font = fittedFont(*p.device(), QRect(0, 0, rect.width() * 55 / 100 - 6 * h, h / 2),
-                                hasTarget_ ? "[kW] 欠測 目標超過 土 日・祝" : "[kW] 欠測 土 日・祝");
+  const QFont font =
+      fittedFont(*p.device(), QRect(0, 0, rect.width() * 55 / 100 - 6 * h, h / 2),
+                 hasTarget_ ? "[kW] 欠測 " + limitLabel_ + " 土 日・祝" : "[kW] 欠測 土 日・祝");
   p.setFont(font);
   p.setPen(Qt::black);
   const QFontMetrics fm(font, p.device());
@@ -258,7 +260,7 @@ void HeatMapPicture::paintLegend(QPainter& p, const QRect& rect) const {
     p.setPen(Qt::black);
   });
   if (hasTarget_) {
-    item("目標超過", [&](const QRect& r) {
+    item(limitLabel_, [&](const QRect& r) {
       p.fillRect(r, demandScaleColour(1));
       p.setPen(QPen(Qt::black, std::max(1, box / 6)));
       p.drawRect(r.adjusted(0, 0, -1, -1));

@@ -22,7 +22,8 @@ enum class DayMark { Weekday, Saturday, SundayOrHoliday };
 
 class HeatMapPicture {
  public:
-  void build(const HeatMap& map, std::optional<double> targetKw);
+  // Cells above limitKw get a black edge; the legend names them limitLabel.
+  void build(const HeatMap& map, std::optional<double> limitKw, const QString& limitLabel = "目標超過");
 
   int rows() const { return cells_.height(); }
   // The colour of a cell, or nothing where no reading was taken.
@@ -53,6 +54,7 @@ class HeatMapPicture {
   std::vector<DateTime> days_;    // the day of each row
   RoundScale scale_;
   bool hasTarget_ = false;
+  QString limitLabel_;
   bool hasMissing_ = false;  // a half hour of some day holds no reading
 };
 

@@ -2,6 +2,7 @@
 // fourth view built for the period shown (a day's month), and the printed page's pixels.
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 
 #include "app/view_analysis.h"
@@ -137,6 +138,21 @@ TEST_F(AnalysisViewTest, WithATariffItShowsTheCostAndTheSavingUnderTheTarget) {
             (std::vector<std::string>{"2025/04", "150", "150,000", "150", "150,000", "0"}));
   EXPECT_EQ(tables[4].rows[11],
             (std::vector<std::string>{"2025/05", "150", "150,000", "120", "120,000", "30,000"}));
+
+  // A cap typed above the view takes the target's place; text that is no demand changes
+  // nothing, and an empty field gives the target back.
+  auto* view = frame->findChild<CViewAnalysis*>();
+  ASSERT_NE(view, nullptr);
+  const auto typeCap = [&](const QString& text) {
+    view->capEdit().setText(text);
+    Q_EMIT view->capEdit().editingFinished();
+    return doc.analysis().tables()[4].title;
+  };
+  EXPECT_EQ(typeCap("100"), "もしも 上限100kWなら（翌12か月、過去12か月の超過 3回・45.0kWh）");
+  EXPECT_EQ(typeCap("abc"), "もしも 上限100kWなら（翌12か月、過去12か月の超過 3回・45.0kWh）");
+  EXPECT_FALSE(view->capEdit().styleSheet().isEmpty()) << "the bad entry is marked";
+  EXPECT_EQ(typeCap(""), "もしも 上限120kWなら（翌12か月、過去12か月の超過 1回・15.0kWh）");
+  EXPECT_TRUE(view->capEdit().styleSheet().isEmpty());
 }
 
 TEST_F(AnalysisViewTest, PagingAndADayShowTheirMonths) {

@@ -26,6 +26,7 @@
 #include "dialogs/set_line_attr.h"
 #include "dialogs/set_mc.h"
 #include "dialogs/set_serial.h"
+#include "dialogs/tariff_dialog.h"
 #include "gui_fixture.h"
 #include "spoken_name.h"
 #include "ui/color_button.h"
@@ -63,6 +64,7 @@ class DialogAccessTest : public GuiTest {
            return std::make_unique<CInputDataSpan>(Period::Month, month, month, month, true, app.reporter);
          }},
         {"key in", [&] { return std::make_unique<CInputDay>(month, month, month, app.reporter); }},
+        {"tariff", [&] { return std::make_unique<CTariffDialog>(12, "山田", std::nullopt, UtilityRates{}); }},
         {"graph attributes", [&] { return std::make_unique<CSetLineAttr>(app.settings); }},
         {"devices", [&] { return std::make_unique<CSetMc>(app, scan); }},
         {"line settings",

@@ -16,4 +16,5 @@ set(pelnor_gui_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/held_file_wait_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/overview_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analysis_view_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tariff_dialog_test.cpp
 )
