@@ -27,6 +27,9 @@ CViewAnalysis::CViewAnalysis(CPelnorDoc& doc, QWidget* parent) : QWidget(parent)
       "料金設定のある機器で、上限を超えた30分を枠で囲み、翌12か月の基本料金を試算します（空欄: "
       "目標デマンド）",
       capBar_);
+  // On a narrow window the hint is cut rather than pushing the field away; its tip keeps it whole.
+  hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  hint->setToolTip(hint->text());
   layout->addWidget(label);
   layout->addWidget(capEdit_);
   layout->addWidget(hint, 1);
