@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/json_codec.h"
+#include "cli/json_records.h"
 #include "cli/output_target.h"
 #include "cli/stderr_reporter.h"
 #include "data/aggregation.h"
@@ -48,8 +49,14 @@ FileKind detectKind(const std::filesystem::path& path) {
   return FileKind::Unknown;
 }
 
-std::string jsonText(const Json& json) {
-  return json.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+// The document write makes, with the line end the printed form has always closed with.
+template <typename Write>
+std::string jsonText(Write write) {
+  std::string text;
+  JsonWriter json(text);
+  write(json);
+  text += '\n';
+  return text;
 }
 
 // Reads JSON from a file or, for "-", from standard input.
@@ -87,23 +94,22 @@ int runDump(const DumpOptions& options) {
     MonthRecord month = MonthRecord::makeNew(DateTime(), context.defaults);
     int32_t version = 0;
     if (!readMonthFile(path, month, context, &version)) return 1;
-    Json json = monthToJson(month, version);
-    if (options.aggregate) {
-      aggregateMonth(month, env.settings.pulseConstant);
-      addAggregates(json, month);
-    }
-    return writeOutput(options.out, jsonText(json), context, "dump") ? 0 : 1;
+    if (options.aggregate) aggregateMonth(month, env.settings.pulseConstant);
+    const std::string text =
+        jsonText([&](JsonWriter& json) { writeMonth(json, month, version, options.aggregate); });
+    return writeOutput(options.out, text, context, "dump") ? 0 : 1;
   }
   if (fileKind == FileKind::Settings) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    return writeOutput(options.out, jsonText(settingsToJson(bytes)), context, "dump") ? 0 : 1;
+    const std::string text = jsonText([&](JsonWriter& json) { writeSettings(json, bytes); });
+    return writeOutput(options.out, text, context, "dump") ? 0 : 1;
   }
   DeviceRegistry registry(context.defaults);
   if (!registry.loadFile(path, context)) return 1;
-  return writeOutput(options.out, jsonText(masterToJson(registry, registry.loadedVersion())), context, "dump")
-             ? 0
-             : 1;
+  const std::string text =
+      jsonText([&](JsonWriter& json) { writeMaster(json, registry, registry.loadedVersion()); });
+  return writeOutput(options.out, text, context, "dump") ? 0 : 1;
 }
 
 int runRestore(const RestoreOptions& options) {

@@ -7,7 +7,7 @@
 #include "cli/cli_environment.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/json_codec.h"
+#include "cli/json_records.h"
 #include "data/aggregation.h"
 #include "data/device_history.h"
 #include "data/display_state.h"
@@ -34,26 +34,38 @@ std::optional<int32_t> wholeNumber(const std::string& text) {
   return intPrefixIfFits(text);
 }
 
-// The months stand two levels deep in the printed document.
-constexpr std::size_t kMonthIndent = 4;
+// Printed at about this much, so that the text of a few months at most is held.
+constexpr std::size_t kFlushBytes = 16 * 1024;
 
-std::string dumpJson(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace); }
-
-// Printed JSON moved right: a string holds no line break of its own, so every line break
-// starts a line of the structure.
-std::string indentedBy(const std::string& text, std::size_t spaces) {
-  const std::string margin(spaces, ' ');
-  std::string out = margin;
-  for (char c : text) {
-    out += c;
-    if (c == '\n') out += margin;
-  }
-  return out;
+void writeScale(JsonWriter& json, const std::vector<ScaleEntry>& scales, int index) {
+  const ScaleEntry& entry = scales.at(static_cast<std::size_t>(index));
+  json.beginObject();
+  json.key("index").value(index);
+  json.key("step").value(entry.step);
+  json.key("top").value(entry.top());
+  json.endObject();
 }
 
-Json scaleToJson(const std::vector<ScaleEntry>& scales, int index) {
-  const ScaleEntry& entry = scales.at(static_cast<std::size_t>(index));
-  return Json{{"index", index}, {"step", entry.step}, {"top", entry.top()}};
+void writeMonthShown(JsonWriter& json, const MonthRecord& m, const DisplayState& display) {
+  json.beginObject();
+  json.key("month").value(dateText(m.month).substr(0, 7));
+  const std::pair<const char*, const SlotStats*> stats[] = {{"pulseStats", &m.pulseStats},
+                                                            {"demandStats", &m.demandStats},
+                                                            {"energyStats", &m.energyStats},
+                                                            {"temperatureStats", &m.temperatureStats}};
+  for (const auto& [name, s] : stats) {
+    json.key(name);
+    writeSlotStats(json, *s);
+  }
+  json.key("highestDemandDay");
+  writeDayNumberOrNull(json, highestDemandDay(m));
+  json.key("lowestDemandDay");
+  writeDayNumberOrNull(json, lowestDemandDay(m));
+  json.key("demandScale");
+  writeScale(json, display.demandScales, display.demandScale);
+  json.key("energyScale");
+  writeScale(json, display.energyScales, display.energyScale);
+  json.endObject();
 }
 
 }  // namespace
@@ -94,34 +106,30 @@ int runShow(const ShowOptions& options) {
   registry.find(*device, shownDevice);
   const DateTime last =
       DateTime::fromFields(chosen.year(), chosen.month(), daysInMonth(chosen.year(), chosen.month()));
-  Json head{{"device", deviceToJson(shownDevice)},
-            {"pulseConstant", env.settings.pulseConstant},
-            {"first", dateText(first)},
-            {"last", dateText(last)},
-            {"months", Json::array()}};
-  // The document is printed as it is made, a month at a time, so that only one month is
-  // held: the head up to the months' bracket, each month, then the closing brackets.
-  std::string headText = dumpJson(head);
-  std::cout << headText.substr(0, headText.rfind('[') + 1);
-
+  // The document is printed as it is made, a month at a time.
+  std::string text;
+  JsonWriter json(text);
+  json.beginObject();
+  json.key("device");
+  writeDevice(json, shownDevice);
+  json.key("pulseConstant").value(env.settings.pulseConstant);
+  json.key("first").value(dateText(first));
+  json.key("last").value(dateText(last));
+  json.key("months").beginArray();
   DeviceHistory history;
   DisplayState display;
-  bool firstMonth = true;
   history.visitPastMonths(*device, chosen, *count, env.historyEnv(registry), [&](const MonthRecord& m) {
     display.setView(history, Period::Month, 0, m.month, true, true);
-    const Json shown{{"month", dateText(m.month).substr(0, 7)},
-                     {"pulseStats", slotStatsToJson(m.pulseStats)},
-                     {"demandStats", slotStatsToJson(m.demandStats)},
-                     {"energyStats", slotStatsToJson(m.energyStats)},
-                     {"temperatureStats", slotStatsToJson(m.temperatureStats)},
-                     {"highestDemandDay", dayNumberOrNull(highestDemandDay(m))},
-                     {"lowestDemandDay", dayNumberOrNull(lowestDemandDay(m))},
-                     {"demandScale", scaleToJson(display.demandScales, display.demandScale)},
-                     {"energyScale", scaleToJson(display.energyScales, display.energyScale)}};
-    std::cout << (firstMonth ? "\n" : ",\n") << indentedBy(dumpJson(shown), kMonthIndent);
-    firstMonth = false;
+    writeMonthShown(json, m, display);
+    if (text.size() >= kFlushBytes) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      text.clear();
+    }
   });
-  std::cout << "\n  ]\n}\n";
+  json.endArray();
+  json.endObject();
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;
 }
 

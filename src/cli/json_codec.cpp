@@ -27,99 +27,6 @@ Json float64ToJson(double value) {
   return value;
 }
 
-Json reportToJson(const ReportInfo& r) {
-  return Json{{"entered", r.entered},
-              {"year", r.year},
-              {"month", r.month},
-              {"day", r.day},
-              {"office", r.office.str()},
-              {"contractNumber", r.contractNumber.str()},
-              {"customerName", r.customerName.str()},
-              {"businessType", r.businessType.str()},
-              {"totalTransformerKva", float64ToJson(r.totalTransformerKva)},
-              {"singlePhaseKva", float64ToJson(r.singlePhaseKva)},
-              {"threePhaseKva", float64ToJson(r.threePhaseKva)},
-              {"demandKw", float64ToJson(r.demandKw)},
-              {"spare", r.spare},
-              {"notes", r.notes.str()}};
-}
-
-Json deviceToJson(const DeviceRecord& d) {
-  return Json{{"deviceId", d.deviceId},
-              {"customerName", d.customerName.str()},
-              {"multiplier", d.multiplier},
-              {"primaryVoltage", d.primaryVoltage},
-              {"secondaryVoltage", d.secondaryVoltage},
-              {"primaryCurrent", d.primaryCurrent},
-              {"secondaryCurrent", d.secondaryCurrent},
-              {"pulseConstant", d.pulseConstant},
-              {"report", reportToJson(d.report)}};
-}
-
-Json masterToJson(const DeviceRegistry& registry, int32_t version) {
-  Json devices = Json::array();
-  for (int i = 0; i < registry.count(); ++i) devices.push_back(deviceToJson(registry.deviceAt(i)));
-  return Json{{"kind", "master"},
-              {"version", version},
-              {"commSettings", registry.commSettings.stored()},
-              {"report", reportToJson(registry.report)},
-              {"devices", devices}};
-}
-
-Json monthToJson(const MonthRecord& month, int32_t version) {
-  Json days = Json::array();
-  for (const DayRecord& day : month.days) {
-    Json readings = Json::array();
-    for (const Reading& r : day.readings) {
-      readings.push_back(Json{{"hour", r.hour},
-                              {"minute", r.minute},
-                              {"pulseCount", r.pulseCount},
-                              {"temperature", float64ToJson(r.temperature)}});
-    }
-    days.push_back(Json{{"header", deviceToJson(day.header)}, {"readings", readings}});
-  }
-  return Json{
-      {"kind", "month"},
-      {"version", version},
-      {"month", Json{{"status", month.month.status()}, {"value", float64ToJson(month.month.value())}}},
-      {"report", reportToJson(month.report)},
-      {"days", days}};
-}
-
-Json slotValueToJson(const SlotValue& v) {
-  return Json{{"valid", v.valid},
-              {"pulses", v.pulses},
-              {"demandKw", float64ToJson(v.demandKw)},
-              {"energyKwh", float64ToJson(v.energyKwh)},
-              {"temperature", float64ToJson(v.temperature)}};
-}
-
-Json slotStatsToJson(const SlotStats& s) {
-  return Json{{"count", s.count},
-              {"sum", slotValueToJson(s.sum)},
-              {"max", slotValueToJson(s.max)},
-              {"min", slotValueToJson(s.min)},
-              {"avg", slotValueToJson(s.avg)}};
-}
-
-Json dayNumberOrNull(int dayIndex) { return dayIndex < 0 ? Json(nullptr) : Json(dayIndex + 1); }
-
-void addAggregates(Json& monthJson, const MonthRecord& month) {
-  Json& days = monthJson.at("days");
-  for (std::size_t d = 0; d < month.days.size() && d < days.size(); ++d) {
-    Json slots = Json::array();
-    for (const SlotValue& slot : month.days[d].slots) slots.push_back(slotValueToJson(slot));
-    days[d]["slots"] = slots;
-    days[d]["dayStats"] = slotStatsToJson(month.days[d].dayStats);
-  }
-  monthJson["pulseStats"] = slotStatsToJson(month.pulseStats);
-  monthJson["demandStats"] = slotStatsToJson(month.demandStats);
-  monthJson["energyStats"] = slotStatsToJson(month.energyStats);
-  monthJson["temperatureStats"] = slotStatsToJson(month.temperatureStats);
-  monthJson["highestDemandDay"] = dayNumberOrNull(highestDemandDay(month));
-  monthJson["lowestDemandDay"] = dayNumberOrNull(lowestDemandDay(month));
-}
-
 namespace {
 
 // Reads the values of a JSON document into record fields, refusing every value that
@@ -297,19 +204,6 @@ MonthRecord monthFromJson(const Json& j, const DeviceDefaults& defaults) {
     }
   }
   return month;
-}
-
-Json settingsToJson(const std::string& bytes) {
-  Json lines = Json::array();
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string_view line(bytes.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(cp932ToUtf8(line));
-    start = end + 1;
-  }
-  return Json{{"kind", "settings"}, {"lines", lines}};
 }
 
 std::string settingsFromJson(const Json& j) {

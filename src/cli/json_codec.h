@@ -1,4 +1,5 @@
-// The JSON form of the stored files, for inspecting and repairing them by hand.
+// The JSON form of the stored files read back, for repairing them by hand (json_records
+// writes it).
 #pragma once
 
 #include <istream>
@@ -11,21 +12,6 @@
 namespace pelnor::cli {
 
 using Json = nlohmann::ordered_json;
-
-Json reportToJson(const ReportInfo& report);
-Json deviceToJson(const DeviceRecord& device);
-Json masterToJson(const DeviceRegistry& registry, int32_t version);
-Json monthToJson(const MonthRecord& month, int32_t version);
-// The root's own settings file: its lines (without their line ends) as UTF-8 text.
-Json settingsToJson(const std::string& bytes);
-
-// The computed values: slots and day statistics on every day, the four statistics and
-// the highest- and lowest-demand days (1-based, null without data) on the month.
-Json slotValueToJson(const SlotValue& value);
-Json slotStatsToJson(const SlotStats& stats);
-void addAggregates(Json& monthJson, const MonthRecord& month);
-// A day index (0 = the 1st) as its day number, or null for -1.
-Json dayNumberOrNull(int dayIndex);
 
 // A float64 as JSON: a number, or "NaN", "Infinity", "-Infinity".
 Json float64ToJson(double value);

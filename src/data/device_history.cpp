@@ -235,8 +235,11 @@ void DeviceHistory::visitPastMonths(int32_t deviceId, const DateTime& month, int
                                     const std::function<void(const MonthRecord&)>& visit) {
   resetForDevice(deviceId, env.registry);
   DateTime d = firstOfPastMonths(month, count);
+  // One record, read again for every month: its days and their readings' storage are
+  // reused instead of made and cleared anew.
+  months.resize(1);
   for (int i = 0; i < count; ++i) {
-    months.clear();
+    months.front().month = d;  // so that loadMonth reads into it
     loadMonth(d, env);
     aggregateMonth(months.front(), env.pulseConstant);
     visit(months.front());
