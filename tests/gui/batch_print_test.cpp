@@ -2,6 +2,7 @@
 // order, and a cancel from the progress bar that leaves no half-written file.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -106,7 +107,8 @@ class BatchPrintTest : public GuiTest {
       if (!dialog) return false;
       EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith("月次報告書_2024年04月.pdf"))
           << dialog->selectedFiles().value(0).toStdString();
-      dialog->selectFile(QString::fromStdString(pdf.string()));
+      // Typed into the name field as a user does: selectFile() leaves a focused field as it is.
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(pdf.string()));
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, as its button calls it
       return true;
     });
