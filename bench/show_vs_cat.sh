@@ -18,3 +18,4 @@ source "$here/paired_runs.sh"
 echo "cat reads ${#files[@]} files, $(cat "${files[@]}" | wc -c) bytes; show prints $("${first[@]}" | wc -c) bytes"
 run_pairs "$pairs"
 report show cat
+echo "for scale, cpu ms per run: /bin/true $(cpu_per_run /bin/true)   pelnor-cli --version $(cpu_per_run "$cli" --version)"

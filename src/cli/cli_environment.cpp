@@ -14,12 +14,20 @@ namespace pelnor::cli {
 namespace {
 
 std::optional<std::filesystem::path> actingFolder;
+// Every command's help text names the own data root: it is looked up once, not per command.
+std::optional<std::filesystem::path> foundProgramFolder;
 
 }  // namespace
 
-std::filesystem::path programFolder() { return findOwnDataRoot(actingFolder.value_or(executableFolder())); }
+std::filesystem::path programFolder() {
+  if (!foundProgramFolder) foundProgramFolder = findOwnDataRoot(actingFolder.value_or(executableFolder()));
+  return *foundProgramFolder;
+}
 
-void actForProgramIn(const std::filesystem::path& folder) { actingFolder = folder; }
+void actForProgramIn(const std::filesystem::path& folder) {
+  actingFolder = folder;
+  foundProgramFolder.reset();
+}
 
 std::optional<int32_t> deviceIdArg(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
