@@ -443,6 +443,17 @@ bool CMainFrame::event(QEvent* event) {
     doc_.setViewKind(app_.registry.count() > 0 ? ViewKind::Overview : ViewKind::Graph);
     updateCommandStates();
   }
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+    case QEvent::UpdateRequest:
+      fitAgainWithTheFrame();
+      break;
+    default:
+      break;
+  }
   return QMainWindow::event(event);
 }
 

@@ -64,6 +64,10 @@ class CMainFrame : public QMainWindow {
   // size; either fitted into the screen that holds most of it. The stored show state is
   // never used, so a window closed maximised opens normal.
   void applyPlacement(const CAppSettings& settings);
+  // On X11 the window manager's frame is known only once the window is mapped: the first
+  // time it is, the window is fitted again with it, so that its title bar lies on a screen
+  // (a placement stored with the title bar off every screen comes back with it).
+  void fitAgainWithTheFrame();
   QAction* action(int id) const { return actions_.at(id); }
   CFrameSwitchWnd& switchFrame() const { return *switchFrame_; }
   PeriodBar& periodBar() const { return *periodBar_; }
@@ -140,6 +144,7 @@ class CMainFrame : public QMainWindow {
   bool selectorsInitialised_ = false;
   bool overviewSelectors_ = false;  // the date selector offers the overview's months
   bool shownOnce_ = false;
+  bool frameFitted_ = false;
   std::unique_ptr<QPrinter> printer_;  // made when first needed: it looks for printers
 };
 

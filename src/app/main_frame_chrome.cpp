@@ -240,10 +240,26 @@ void CMainFrame::buildStatusBar() {
 
 void CMainFrame::updateTitle() { setWindowTitle(app_.location.isOwn() ? kTitle : kViewModeTitle); }
 
-void CMainFrame::applyPlacement(const CAppSettings& settings) {
+namespace {
+
+QList<QRect> availableAreas() {
   QList<QRect> screens;
   if (const QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
   for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+  return screens;
+}
+
+QMargins frameMarginsOf(const QWidget& window) {
+  const QRect inner = window.geometry();
+  const QRect outer = window.frameGeometry();
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                  outer.bottom() - inner.bottom());
+}
+
+}  // namespace
+
+void CMainFrame::applyPlacement(const CAppSettings& settings) {
+  const QList<QRect> screens = availableAreas();
   // A first start (or a placement from another installation) opens at the usual size in the
   // middle of the main screen.
   QRect wanted(QPoint(0, 0), kFirstSize);
@@ -252,10 +268,17 @@ void CMainFrame::applyPlacement(const CAppSettings& settings) {
   if (settings.installationChanged == 0 && settings.placementValid != 0 && p.right > p.left &&
       p.bottom > p.top)
     wanted = QRect(p.left, p.top, p.right - p.left, p.bottom - p.top);
-  const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                       frameGeometry().right() - geometry().right(),
-                       frameGeometry().bottom() - geometry().bottom());
-  setGeometry(fitIntoScreens(wanted, screens, frame));
+  setGeometry(fitIntoScreens(wanted, screens, frameMarginsOf(*this)));
+  frameFitted_ = false;
+}
+
+void CMainFrame::fitAgainWithTheFrame() {
+  if (frameFitted_ || !isVisible() || isMaximized() || isFullScreen()) return;
+  const QMargins frame = frameMarginsOf(*this);
+  if (frame.isNull()) return;  // not framed yet, or never (no window manager)
+  frameFitted_ = true;
+  const QRect fitted = fitIntoScreens(geometry(), availableAreas(), frame);
+  if (fitted != geometry()) setGeometry(fitted);
 }
 
 }  // namespace pelnor
