@@ -36,7 +36,7 @@ ColorPopup::ColorPopup(ColorPalette& palette, QWidget* parent)
   setAccessibleName("色の選択");
   connect(other_, &QPushButton::clicked, this, [this] {
     // The full chooser; when it is cancelled the popup stays.
-    QColorDialog dialog(this);
+    QColorDialog dialog(qcolor(anchorColor_), this);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted) return;
     const int cell = palette_.chooseOther(bgrOf(dialog.selectedColor()));
@@ -49,7 +49,8 @@ QRect ColorPopup::cellRect(int cell) const {
                kCellSize);
 }
 
-int64_t ColorPopup::choose(const QWidget& anchor) {
+int64_t ColorPopup::choose(const QWidget& anchor, uint32_t current) {
+  anchorColor_ = current;
   // Under the button, moved back onto the screen where it would leave it.
   QPoint at = anchor.mapToGlobal(QPoint(0, anchor.height()));
   if (const QScreen* screen = anchor.screen()) {
@@ -114,6 +115,13 @@ void ColorPopup::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: row = (row + 1) % rows; break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      // A push button outside a dialog leaves Enter to its parent: here it means the button.
+      if (other_->hasFocus()) {
+        other_->click();
+        return;
+      }
+      pickCell(current_);
+      return;
     case Qt::Key_Space: pickCell(current_); return;
     case Qt::Key_Escape: finish(-1); return;
     default: QWidget::keyPressEvent(event); return;
@@ -139,7 +147,7 @@ ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
   setMinimumSize(90, 26);
   connect(this, &QPushButton::clicked, this, [this] {
     ColorPopup popup(programPalette(), this);
-    const int64_t chosen = popup.choose(*this);
+    const int64_t chosen = popup.choose(*this, color_);
     if (chosen >= 0) setColor(static_cast<uint32_t>(chosen));
   });
 }

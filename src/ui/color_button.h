@@ -16,7 +16,8 @@ class ColorPopup : public QWidget {
  public:
   explicit ColorPopup(ColorPalette& palette, QWidget* parent = nullptr);
   // Shows the popup under anchor and waits; the chosen colour, or -1 when none was chosen.
-  int64_t choose(const QWidget& anchor);
+  // The full chooser opens at current, the colour the anchor shows (0x00BBGGRR).
+  int64_t choose(const QWidget& anchor, uint32_t current);
   // For tests: pick a cell as a click would.
   void pickCell(int cell);
 
@@ -35,6 +36,7 @@ class ColorPopup : public QWidget {
   int64_t chosen_ = -1;
   bool open_ = false;
   int current_ = 0;  // the cell the keys are on
+  uint32_t anchorColor_ = 0;
 };
 
 class ColorButton : public QPushButton {

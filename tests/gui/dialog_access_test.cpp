@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -154,31 +155,37 @@ TEST(ColorPopupKeys, ArrowsMoveOverTheCellsEnterChoosesEscapeCloses) {
     QTimer::singleShot(50, [&] {
       for (Qt::Key key : c.keys) QTest::keyClick(&popup, key);
     });
-    const int64_t chosen = popup.choose(anchor);
+    const int64_t chosen = popup.choose(anchor, 0);
     EXPECT_EQ(chosen, c.expectedCell < 0 ? -1 : int64_t{before.color(static_cast<int>(c.expectedCell))})
         << c.what;
   }
 }
 
-TEST(ColorPopupKeys, TabReachesTheFullChooser) {
-  ColorPalette palette;
-  QWidget anchor;
-  anchor.show();
-  ColorPopup popup(palette);
-  QString opened;
-  QTimer::singleShot(50, [&] {
-    QTest::keyClick(&popup, Qt::Key_Tab);
-    QTimer::singleShot(100, [&] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        opened = modal->metaObject()->className();
-        modal->close();
-      }
-      QTest::keyClick(&popup, Qt::Key_Escape);
+TEST(ColorPopupKeys, TabReachesTheFullChooserWhichOpensAtTheShownColour) {
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    ColorPalette palette;
+    QWidget anchor;
+    anchor.show();
+    ColorPopup popup(palette);
+    QString opened;
+    QColor openedAt;
+    QTimer::singleShot(50, [&] {
+      QTest::keyClick(&popup, Qt::Key_Tab);
+      QTimer::singleShot(100, [&] {
+        if (auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+          opened = chooser->metaObject()->className();
+          openedAt = chooser->currentColor();
+          chooser->close();
+        }
+        QTest::keyClick(&popup, Qt::Key_Escape);
+      });
+      QTest::keyClick(QApplication::focusWidget(), key);
     });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-  });
-  EXPECT_EQ(popup.choose(anchor), -1);
-  EXPECT_EQ(opened, "QColorDialog");
+    EXPECT_EQ(popup.choose(anchor, 0xFF0000), -1) << "the chooser cancelled, then Escape";
+    EXPECT_EQ(opened, "QColorDialog");
+    EXPECT_EQ(openedAt, QColor(0, 0, 255)) << "0x00BBGGRR: blue";
+  }
 }
 
 }  // namespace
