@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +20,21 @@ namespace pelnor {
 namespace {
 
 QString number(double value) { return QString::number(static_cast<long long>(value)); }
+
+// The notes box: Tab moves on as it does from every other field, Ctrl+Tab types a tab.
+class NotesEdit : public QPlainTextEdit {
+ public:
+  explicit NotesEdit(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+      insertPlainText("\t");
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+};
 
 // One field's checks: a whole number in a range, or a text of a most length.
 struct Check {
@@ -77,7 +93,7 @@ CInputRep::CInputRep(const ReportInfo& report, const QString& corpName, const QS
   target_->setPlaceholderText("未設定");
   form->addRow(inputLabel("目標デマンド[kW](&G)：", target_, this), target_);
   layout->addLayout(form);
-  notes_ = new QPlainTextEdit(this);
+  notes_ = new NotesEdit(this);
   notes_->setObjectName("notes");
   layout->addWidget(inputLabel("記事(&M)：（印刷されるのは上から５行までです）", notes_, this));
   layout->addWidget(notes_);

@@ -134,6 +134,23 @@ TEST_F(DialogAccessTest, TabLeavesThePastDataDeviceListForTheYear) {
   EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QWidget*>(kPastDataYearName)) << "the year";
 }
 
+TEST_F(DialogAccessTest, TabLeavesTheReportNotesAndCtrlTabTypesATab) {
+  CInputRep dialog(ReportInfo{}, "会社", "事業所");
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QPlainTextEdit& notes = dialog.notes();
+  notes.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(notes.hasFocus());
+  QTest::keyClicks(&notes, "a");
+  QTest::keyClick(&notes, Qt::Key_Tab, Qt::ControlModifier);
+  QTest::keyClicks(&notes, "b");
+  EXPECT_EQ(notes.toPlainText(), "a\tb");
+  QTest::keyClick(&notes, Qt::Key_Tab);
+  EXPECT_EQ(notes.toPlainText(), "a\tb") << "Tab types nothing";
+  EXPECT_FALSE(notes.hasFocus()) << "Tab moves on";
+}
+
 TEST(ColorPopupKeys, ArrowsMoveOverTheCellsEnterChoosesEscapeCloses) {
   struct Case {
     const char* what;
