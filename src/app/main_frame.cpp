@@ -100,7 +100,11 @@ void CMainFrame::ApplySelection(bool autoDemandScale, bool autoEnergyScale) {
   if (overviewSelectors_) return;  // the selectors hold the overview's month
   auto [period, date] = GetSelection();
   if (app_.history.monthPosition(date) < 0) return;  // only loaded periods are offered
+  // The report is a month's: a day or a year (a jump by ｷｰ入力 too) shows its graph instead.
+  const bool leavesReport = period != Period::Month && doc_.viewKind() == ViewKind::Report;
+  if (leavesReport) doc_.setViewKind(ViewKind::Graph);
   doc_.setView(period, 0, date, autoDemandScale, autoEnergyScale, false);
+  if (leavesReport) enableScaleSelector();
   updateCommandStates();
 }
 

@@ -75,10 +75,14 @@ TEST_F(MainFrameTest, ChangingTheKindSelectsTheOldestItem) {
   EXPECT_EQ(dateText(), "2024年 1月");
   EXPECT_EQ(doc.display().period, Period::Month);
   EXPECT_TRUE(frame->action(cmd::kReport)->isEnabled()) << "the monthly report needs a month";
+  trigger(cmd::kReport);
   frame->periodBar().kindSelector().setCurrentIndex(0);
   Q_EMIT frame->periodBar().kindSelector().activated(0);
   EXPECT_EQ(dateText(), "2024年 1月 1日");
   EXPECT_FALSE(frame->action(cmd::kReport)->isEnabled());
+  EXPECT_FALSE(frame->action(cmd::kReport)->isChecked()) << "not left pressed";
+  EXPECT_EQ(doc.viewKind(), ViewKind::Graph) << "the day's graph, not an empty report";
+  EXPECT_TRUE(frame->action(cmd::kGraph)->isChecked());
 }
 
 TEST_F(MainFrameTest, AChosenEnergyScaleStaysForTheDateAndGoesWithTheNext) {
