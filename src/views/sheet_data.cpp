@@ -320,8 +320,9 @@ void CSheetData::DrawHeader(QPainter& painter, const QRect& header, const DrawMe
   whm_.fitFont(painter, 0, 0, "123456789012345678");
   whm_.copyFontToAll(0);
 
+  // A name wider than its cell ends in "…", on the screen and on paper alike.
   for (CCellGrid* grid : {&title_, &device_, &vct_, &whm_}) {
-    grid->setElideOverflow(!m.printing);
+    grid->setElideOverflow(true);
     grid->paint(painter, m.debugMode);
   }
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <limits>
 
 #include "data/aggregation.h"
@@ -14,6 +15,8 @@
 #include "views/print_pages.h"
 #include "views/report_data.h"
 #include "views/sheet_data.h"
+#include "support/pdf_text.h"
+#include "support/temp_dir.h"
 
 namespace pelnor {
 namespace {
@@ -227,6 +230,31 @@ TEST_F(ViewsTest, MonthTableHasOneRowPerDayAndEmptyValuesWithoutData) {
   EXPECT_EQ(sheet.totals().text(1, 0), "3500");
   EXPECT_EQ(sheet.totals().text(2, 0), "") << "no total of demand";
   EXPECT_EQ(sheet.totals().text(2, 1), "5");
+}
+
+// Printed, a name wider than its cell ends in "…" as on the screen, instead of losing both ends.
+TEST_F(ViewsTest, ALongCustomerNameEndsInAnEllipsisOnPaperToo) {
+  history.device.customerName = "株式会社サンプル精密機械製作所 第二工場 南棟 組立ライン";
+  CSheetData sheet;
+  sheet.Build(source(), Period::Month, DateTime::fromFields(2024, 4, 1));
+  test::TempDir dir;
+  const std::filesystem::path pdf = dir / "table.pdf";
+  {
+    QPdfWriter writer(QString::fromStdString(pdf.string()));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    DrawMetrics metrics;
+    metrics.printing = true;
+    metrics.scaleX = static_cast<double>(writer.width()) / kDesignPageWidth;
+    metrics.scaleY = static_cast<double>(writer.height()) / kDesignPageHeight;
+    QPoint scroll, overflow;
+    sheet.Draw(painter, QRect(0, 0, writer.width(), writer.height() / 2), metrics, QPoint(0, 0), scroll,
+               overflow);
+  }
+  const std::vector<std::string> pages = test::pdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("株式会社サンプル"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("…"), std::string::npos) << pages[0];
 }
 
 QColor pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
