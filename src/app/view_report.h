@@ -1,5 +1,6 @@
-// The monthly report in the window. A report exists for a month only: for a day the
-// view says how to get one.
+// The monthly report in the window. A report exists for a month only: the window shows a
+// day's or a year's graph instead, and should the report be empty all the same, the view
+// says how to get one.
 #pragma once
 
 #include <QWidget>

@@ -24,7 +24,7 @@ void setEqualRows(CCellGrid& grid) {
   for (int r = 0; r < grid.rows(); ++r) grid.setRowHeight(r, 100.0 / grid.rows());
 }
 
-constexpr int kBodyToHeadingLimit = 2;  // on screen, the body's font to the heading's
+constexpr int kBodyToHeadingLimit = 1;  // on screen, the body's font to the heading's
 
 // The year table's columns, the same in heading, body and totals: the month's own figures,
 // then last year's peak beside the change from it, the load factor and the remarks.
@@ -376,7 +376,7 @@ bool CSheetData::Draw(QPainter& painter, const QRect& area, const DrawMetrics& m
     body_.fitFont(painter, 1, 0, "月   ");
   }
   // On a large screen the tall body rows would fit digits far larger than the heading's:
-  // at most twice its size, which a window of normal size never reaches.
+  // no larger than the heading's, so that the headings stay the table's largest text.
   if (!m.printing) {
     QFont limit = heading_.font(year ? kPreviousPeakColumn : 2);
     limit.setPixelSize(limit.pixelSize() * kBodyToHeadingLimit);

@@ -66,38 +66,19 @@ TEST_F(ViewWindowTest, ANewDateOrKindOpensTheTableAtTheTop) {
 namespace pelnor {
 namespace {
 
-// Only what differs from white, as a box.
-QRect inked(const QImage& image) {
-  QRect box;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (image.pixel(x, y) != qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
-    }
-  }
-  return box;
-}
-
-// A report exists for a month only; for a day the view says so in one line in its middle.
-TEST_F(ViewWindowTest, TheReportOfADayIsAHintToChooseTheMonth) {
+// A report is a month's: choosing a day with the report in front shows the day's graph, with
+// its button pressed, rather than an empty report behind a disabled but pressed button.
+TEST_F(ViewWindowTest, ADayChosenWithTheReportInFrontShowsItsGraph) {
   chooseKind(1);  // 月別: the report can be chosen
   trigger(cmd::kReport);
-  QWidget* view = frame->switchFrame().currentWidget();
-  ASSERT_EQ(view->objectName(), "CViewReport");
-  view->resize(800, 600);
-  chooseKind(0);  // 日別: the view stays
-  ASSERT_EQ(frame->switchFrame().currentWidget(), view);
-  ASSERT_TRUE(doc.report().empty());
-  const QImage day = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QRect hint = inked(day);
-  ASSERT_FALSE(hint.isEmpty()) << "not a blank view";
-  const int width = view->fontMetrics().horizontalAdvance(QString::fromUtf8(CViewReport::kMonthOnlyHint));
-  EXPECT_NEAR(hint.width(), width, width / 10) << "the hint's one line";
-  EXPECT_LT(hint.height(), view->fontMetrics().height() * 2);
-  EXPECT_NEAR(hint.center().x(), day.width() / 2, 3);
-  EXPECT_NEAR(hint.center().y(), day.height() / 2, 3);
-
-  chooseKind(1);  // 月別: the report itself
-  EXPECT_GT(inked(view->grab().toImage().convertToFormat(QImage::Format_RGB32)).height(), day.height() / 2);
+  ASSERT_EQ(frame->switchFrame().currentWidget()->objectName(), "CViewReport");
+  chooseKind(0);  // 日別
+  EXPECT_EQ(frame->switchFrame().currentWidget()->objectName(), "CViewGraph");
+  EXPECT_TRUE(frame->action(cmd::kGraph)->isChecked());
+  EXPECT_FALSE(frame->action(cmd::kReport)->isChecked());
+  chooseKind(1);  // 月別 again: the graph stays, the report one click away
+  EXPECT_EQ(frame->switchFrame().currentWidget()->objectName(), "CViewGraph");
+  EXPECT_TRUE(frame->action(cmd::kReport)->isEnabled());
 }
 
 }  // namespace

@@ -90,25 +90,19 @@ TEST_F(ViewsTest, AnEmptyMonthOrDayShowsTheDevicesRatings) {
   EXPECT_EQ(april.vctBlock().text(1, 2), "5");
 }
 
-// A tall window fits body digits far larger than the heading's; on screen they stop at
-// twice its size, while a normal window keeps the fitted size.
-TEST_F(ViewsTest, TheBodyFontStopsAtTwiceTheHeadingsOnALargeScreen) {
-  const struct {
-    QSize size;
-    bool capped;
-  } cases[] = {{QSize(2560, 1440), true}, {QSize(3840, 2160), true}, {QSize(1600, 1000), false}};
-  for (const auto& c : cases) {
+// The tall body rows of a large screen would fit digits far larger than the headings: they
+// stop at the headings' size.
+TEST_F(ViewsTest, TheBodyFontStopsAtTheHeadingsOnALargeScreen) {
+  for (QSize size : {QSize(1600, 1000), QSize(2560, 1440), QSize(3840, 2160)}) {
     for (Period period : {Period::Day, Period::Month}) {
       CSheetData sheet;
       sheet.Build(source(), period, DateTime::fromFields(2024, 4, 1));
-      QImage image(c.size, QImage::Format_RGB32);
+      QImage image(size, QImage::Format_RGB32);
       QPainter painter(&image);
       QPoint scroll, overflow;
       sheet.Draw(painter, image.rect(), DrawMetrics{}, QPoint(0, 500), scroll, overflow);
-      const int heading = sheet.heading().font(2).pixelSize();
-      const int body = sheet.body().font(2).pixelSize();
-      EXPECT_LE(body, 2 * heading) << c.size.width() << " " << periodName(period);
-      EXPECT_EQ(body == 2 * heading, c.capped) << c.size.width() << " " << periodName(period) << ": " << body;
+      EXPECT_EQ(sheet.body().font(2).pixelSize(), sheet.heading().font(2).pixelSize())
+          << size.width() << " " << periodName(period);
     }
   }
 }
