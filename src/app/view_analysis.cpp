@@ -55,6 +55,7 @@ void CViewAnalysis::resizeEvent(QResizeEvent*) {
 void CViewAnalysis::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   doc_.analysis().Draw(painter, rect().adjusted(0, capBar_->height(), 0, 0), doc_.screenMetrics());
+  paintFocusFrame(*this, painter);
 }
 
 }  // namespace pelnor

@@ -10,6 +10,7 @@ void prepareView(QWidget& view, const char* objectName, const char* spokenName, 
   view.setObjectName(objectName);
   view.setAccessibleName(QString::fromUtf8(spokenName));
   view.setAccessibleDescription(doc.description());
+  view.setFocusPolicy(Qt::StrongFocus);
   view.setAutoFillBackground(true);
   QPalette palette = view.palette();
   palette.setColor(QPalette::Window, Qt::white);
@@ -21,6 +22,15 @@ void prepareView(QWidget& view, const char* objectName, const char* spokenName, 
   });
 }
 
+void paintFocusFrame(const QWidget& view, QPainter& painter) {
+  if (!view.hasFocus()) return;
+  painter.save();
+  painter.setPen(QPen(view.palette().color(QPalette::Highlight), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(view.rect().adjusted(1, 1, -1, -1));
+  painter.restore();
+}
+
 CViewGraph::CViewGraph(CPelnorDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
   prepareView(*this, "CViewGraph", "グラフ", doc_);
 }
@@ -29,6 +39,7 @@ void CViewGraph::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   doc_.graph().Draw(painter, rect(), doc_.screenMetrics(), &doc_.sheet(), doc_.demandAxis(),
                     doc_.energyAxis(), doc_.graphStyle());
+  paintFocusFrame(*this, painter);
 }
 
 }  // namespace pelnor

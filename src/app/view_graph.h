@@ -4,13 +4,18 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace pelnor {
 
 class CPelnorDoc;
 
 // White, repainted whenever the displayed period changes, and told to screen readers by
-// its name and a description of the period it shows.
+// its name and a description of the period it shows. It takes the focus by Tab and by click,
+// so that its keys work; Left and Right page the dates wherever the focus is.
 void prepareView(QWidget& view, const char* objectName, const char* spokenName, CPelnorDoc& doc);
+// A view with the focus shows it by a frame in the highlight colour, drawn last.
+void paintFocusFrame(const QWidget& view, QPainter& painter);
 
 class CViewGraph : public QWidget {
   Q_OBJECT

@@ -20,6 +20,7 @@ void CViewReport::paintEvent(QPaintEvent*) {
   }
   doc_.report().Draw(painter, rect(), doc_.screenMetrics(), doc_.demandAxis(), doc_.energyAxis(),
                      doc_.graphStyle());
+  paintFocusFrame(*this, painter);
 }
 
 }  // namespace pelnor

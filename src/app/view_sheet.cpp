@@ -1,5 +1,6 @@
 #include "app/view_sheet.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -59,6 +60,11 @@ void CViewSheet::paintEvent(QPaintEvent*) {
     bar_->setRange(0, overflow.y());
     bar_->setValue(scroll.y());
   }
+  if (openAtEnd_ && overflowShown_) {
+    openAtEnd_ = false;
+    scrollTo(overflow_.y());
+  }
+  paintFocusFrame(*this, painter);
 }
 
 void CViewSheet::resetScrollOnNewPeriod() {
@@ -66,6 +72,7 @@ void CViewSheet::resetScrollOnNewPeriod() {
   if (sheet.period() == shownPeriod_ && sheet.start() == shownStart_) return;
   shownPeriod_ = sheet.period();
   shownStart_ = sheet.start();
+  openAtEnd_ = sheet.period() == Period::Year;
   scroll_ = QPoint(0, 0);
   QSignalBlocker block(bar_);
   bar_->setValue(0);
@@ -74,6 +81,33 @@ void CViewSheet::resetScrollOnNewPeriod() {
 void CViewSheet::wheelEvent(QWheelEvent* event) {
   if (!overflowShown_) return;
   scrollTo(scroll_.y() - event->angleDelta().y() / 120 * kLineStep * 3);
+}
+
+void CViewSheet::keyPressEvent(QKeyEvent* event) {
+  const int page = std::max(kLineStep, height() / 2);
+  switch (event->key()) {
+    case Qt::Key_Up:
+      scrollTo(scroll_.y() - 3 * kLineStep);
+      break;
+    case Qt::Key_Down:
+      scrollTo(scroll_.y() + 3 * kLineStep);
+      break;
+    case Qt::Key_PageUp:
+      scrollTo(scroll_.y() - page);
+      break;
+    case Qt::Key_PageDown:
+      scrollTo(scroll_.y() + page);
+      break;
+    case Qt::Key_Home:
+      scrollTo(0);
+      break;
+    case Qt::Key_End:
+      scrollTo(overflow_.y());
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
 }
 
 void CViewSheet::scrollTo(int position) {

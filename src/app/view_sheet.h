@@ -1,5 +1,6 @@
 // The table in the window: paints the document's table and scrolls its body vertically
-// when the window is too short.
+// when the window is too short, by the scroll bar, the wheel and the keys Up, Down, PageUp,
+// PageDown, Home and End. A year opens scrolled to its newest month, the one chosen.
 #pragma once
 
 #include <QWidget>
@@ -25,10 +26,11 @@ class CViewSheet : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void scrollTo(int position);
-  // A new date or kind opens at the top, not at the last one's offset.
+  // A new date or kind opens at the top (a year at its end), not at the last one's offset.
   void resetScrollOnNewPeriod();
 
   CPelnorDoc& doc_;
@@ -36,6 +38,7 @@ class CViewSheet : public QWidget {
   QPoint scroll_{0, 0};
   QPoint overflow_{0, 0};
   bool overflowShown_ = false;
+  bool openAtEnd_ = false;  // once the overflow is known
   std::optional<Period> shownPeriod_;
   DateTime shownStart_;
 };

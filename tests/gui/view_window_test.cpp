@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
+#include <functional>
 
 #include "app/frame_switch_wnd.h"
 #include "app/view_report.h"
@@ -37,13 +39,13 @@ class ViewWindowTest : public GuiTest {
 
 TEST_F(ViewWindowTest, ANewDateOrKindOpensTheTableAtTheTop) {
   trigger(cmd::kSheet);
-  frame->resize(700, 300);
+  frame->resize(700, 500);  // the view above the least size the table draws at, its body overflowing
   QApplication::processEvents();
   auto* sheet = qobject_cast<CViewSheet*>(frame->switchFrame().currentWidget());
   ASSERT_NE(sheet, nullptr);
   sheet->repaint();  // painting finds the overflow
   QScrollBar* bar = sheet->scrollBar();
-  ASSERT_GT(bar->maximum(), 0) << "the day's body overflows a short window";
+  ASSERT_TRUE(bar->isVisibleTo(sheet)) << "the day's body overflows a short window";
 
   bar->setValue(bar->maximum());
   sheet->repaint();
@@ -65,6 +67,52 @@ TEST_F(ViewWindowTest, ANewDateOrKindOpensTheTableAtTheTop) {
 
 namespace pelnor {
 namespace {
+
+// The table takes the focus by a click; its keys scroll the body, Left and Right still page
+// the dates, and a year opens scrolled to its newest month (the chosen one).
+TEST_F(ViewWindowTest, TheTableScrollsByKeysAndAYearOpensAtItsNewestMonth) {
+  trigger(cmd::kSheet);
+  frame->resize(700, 500);
+  QApplication::processEvents();
+  auto* sheet = qobject_cast<CViewSheet*>(frame->switchFrame().currentWidget());
+  ASSERT_NE(sheet, nullptr);
+  QTest::mouseClick(sheet, Qt::LeftButton);
+  EXPECT_TRUE(sheet->hasFocus()) << "a click gives the table the focus";
+  sheet->repaint();
+  QScrollBar* bar = sheet->scrollBar();
+  ASSERT_TRUE(bar->isVisibleTo(sheet)) << "the day's body overflows a short window";
+
+  struct Step {
+    Qt::Key key;
+    std::function<bool(int before, int after)> moved;
+    const char* what;
+  };
+  const int max = bar->maximum();
+  const Step steps[] = {
+      {Qt::Key_End, [max](int, int after) { return after == max; }, "End: the last row"},
+      {Qt::Key_Up, [](int before, int after) { return after < before; }, "Up"},
+      {Qt::Key_PageUp, [](int before, int after) { return after < before; }, "PageUp"},
+      {Qt::Key_Home, [](int, int after) { return after == 0; }, "Home: the first row"},
+      {Qt::Key_Down, [](int before, int after) { return after > before; }, "Down"},
+      {Qt::Key_PageDown, [](int before, int after) { return after > before + 30; },
+       "PageDown: more than Down"},
+  };
+  for (const Step& step : steps) {
+    const int before = bar->value();
+    QTest::keyClick(sheet, step.key);
+    EXPECT_TRUE(step.moved(before, bar->value())) << step.what << ": " << before << " -> " << bar->value();
+  }
+
+  const QString shown = frame->periodBar().dateSelector().currentText();
+  QTest::keyClick(sheet, Qt::Key_Right);
+  EXPECT_NE(frame->periodBar().dateSelector().currentText(), shown) << "Right pages";
+
+  chooseKind(2);  // 年別
+  sheet->repaint();
+  sheet->repaint();
+  ASSERT_TRUE(bar->isVisibleTo(sheet)) << "the year overflows a short window";
+  EXPECT_EQ(bar->value(), bar->maximum()) << "the newest month in sight";
+}
 
 // A report is a month's: choosing a day with the report in front shows the day's graph, with
 // its button pressed, rather than an empty report behind a disabled but pressed button.
