@@ -35,6 +35,7 @@ void CViewSheet::resizeEvent(QResizeEvent*) {
 }
 
 void CViewSheet::paintEvent(QPaintEvent*) {
+  resetScrollOnNewPeriod();  // also a period chosen while another view was in front
   QPainter painter(this);
   const int barWidth = bar_->isVisible() ? bar_->width() : 0;
   QPoint overflow;

@@ -114,6 +114,21 @@ TEST_F(ViewWindowTest, TheTableScrollsByKeysAndAYearOpensAtItsNewestMonth) {
   EXPECT_EQ(bar->value(), bar->maximum()) << "the newest month in sight";
 }
 
+// The table made after the year was chosen (behind the graph) opens at the newest month too.
+TEST_F(ViewWindowTest, ATableFirstShownForAYearOpensAtItsNewestMonth) {
+  frame->resize(700, 500);
+  chooseKind(2);  // 年別, the graph in front
+  trigger(cmd::kSheet);
+  QApplication::processEvents();
+  auto* sheet = qobject_cast<CViewSheet*>(frame->switchFrame().currentWidget());
+  ASSERT_NE(sheet, nullptr);
+  sheet->repaint();
+  sheet->repaint();
+  QScrollBar* bar = sheet->scrollBar();
+  ASSERT_TRUE(bar->isVisibleTo(sheet));
+  EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 // A report is a month's: choosing a day with the report in front shows the day's graph, with
 // its button pressed, rather than an empty report behind a disabled but pressed button.
 TEST_F(ViewWindowTest, ADayChosenWithTheReportInFrontShowsItsGraph) {
