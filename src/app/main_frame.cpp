@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -34,6 +33,7 @@
 #include "dialogs/tariff_dialog.h"
 #include "ui/icons.h"
 #include "ui/period_bar.h"
+#include "ui/print_preview.h"
 #include "views/print_pages.h"
 
 namespace pelnor {
@@ -339,27 +339,21 @@ void CMainFrame::onPrint(bool preview) {
                              : span.report() ? PrintedPages::Report
                                              : PrintedPages::TableAndGraph;
   const PrintRange range{period, span.startDate(), span.endDate(), pages};
-  const int savedEnergyScale = doc_.display().energyScale;
   const PageSource source{app_.history, app_.historyEnv(), app_.settings};
+  // The pages are laid out on a copy: the views keep their period, scales and screen fonts
+  // while a preview is open and after it.
+  ViewContents printed = doc_.contents();
   if (preview) {
-    QPrintPreviewDialog dialog(&printer(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [&](QPrinter* p) { printPages(*p, range, doc_.contents(), source); });
-    dialog.exec();
-  } else {
-    QPrintDialog dialog(&printer(), this);
-    dialog.setMinMax(1, pageCount(range));
-    dialog.setFromTo(1, pageCount(range));
-    if (dialog.exec() == QDialog::Accepted) {
-      const bool someOnly = printer().printRange() == QPrinter::PageRange;
-      printPages(printer(), range, doc_.contents(), source, someOnly ? printer().fromPage() : 0,
-                 someOnly ? printer().toPage() : 0);
-    }
+    runPrintPreview(printer(), this, [&](QPrinter* p) { printPages(*p, range, printed, source); });
+    return;
   }
-  // The views show the selectors' period again, with the user's energy scale.
-  doc_.display().energyScale = savedEnergyScale;
-  ShowEnergyScale();
-  ApplySelection(true, false);
+  QPrintDialog dialog(&printer(), this);
+  dialog.setMinMax(1, pageCount(range));
+  dialog.setFromTo(1, pageCount(range));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const bool someOnly = printer().printRange() == QPrinter::PageRange;
+  printPages(printer(), range, printed, source, someOnly ? printer().fromPage() : 0,
+             someOnly ? printer().toPage() : 0);
 }
 
 void CMainFrame::onKeyIn() {

@@ -2,7 +2,6 @@
 // while it is in front, opening a device from it, and printing, exporting and batch printing
 // its rows.
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "app/frame_switch_wnd.h"
@@ -14,6 +13,7 @@
 #include "ui/batch_report_print.h"
 #include "ui/first_paint_quit.h"
 #include "ui/period_bar.h"
+#include "ui/print_preview.h"
 #include "views/overview_print.h"
 
 namespace pelnor {
@@ -111,10 +111,7 @@ void CMainFrame::printOverview(bool preview) {
   if (!view) return;
   const OverviewPrintout printout = view->printout();
   if (preview) {
-    QPrintPreviewDialog dialog(&printer(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [&](QPrinter* p) { pelnor::printOverview(*p, printout); });
-    dialog.exec();
+    runPrintPreview(printer(), this, [&](QPrinter* p) { pelnor::printOverview(*p, printout); });
     return;
   }
   QPrintDialog dialog(&printer(), this);

@@ -4,10 +4,13 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTest>
+#include <QToolBar>
 #include <cstdio>
 
+#include "app/frame_switch_wnd.h"
 #include "data/path_text.h"
 #include "dialogs/csv_out.h"
 #include "dialogs/input_span.h"
@@ -84,6 +87,44 @@ TEST_F(OutputTest, AfterPrintingTheViewsShowTheSamePeriodAndScale) {
   EXPECT_EQ(doc.sheet().body().text(1, 10), "7");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
+
+// The preview opens large enough for a page and its whole toolbar, and laying out its pages
+// leaves the window's table as it is: its period and its screen fonts.
+TEST_F(OutputTest, ThePreviewShowsItsToolbarAndLeavesTheTableAlone) {
+  frame->periodBar().dateSelector().setCurrentIndex(4);  // 5 January
+  frame->ApplySelection(true, true);
+  frame->action(cmd::kSheet)->trigger();
+  frame->switchFrame().currentWidget()->repaint();  // the table's fonts fitted to the screen
+  const DateTime shownStart = doc.sheet().start();
+  const int headingPixels = doc.sheet().heading().font(2).pixelSize();
+  ASSERT_GT(headingPixels, 0);
+  ModalDriver driver;
+  driver.then([](QWidget* modal) {
+    auto* span = qobject_cast<CInputDataSpan*>(modal);
+    if (!span) return false;
+    span->endList().setCurrentIndex(span->startList().currentIndex() + 2);
+    span->accept();
+    return true;
+  });
+  driver.then([&](QWidget* modal) {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+    if (!preview) return false;
+    const QToolBar* bar = preview->findChild<QToolBar*>();
+    EXPECT_TRUE(bar != nullptr);
+    if (bar) {
+      EXPECT_GE(preview->width(), bar->sizeHint().width()) << "the whole toolbar";
+    }
+    EXPECT_GE(preview->height(), 500);
+    EXPECT_EQ(doc.sheet().start(), shownStart) << "the screen's period";
+    EXPECT_EQ(doc.sheet().heading().font(2).pixelSize(), headingPixels) << "the screen's fonts";
+    preview->reject();
+    return true;
+  });
+  app.settings.printPreview = 1;
+  frame->updateCommandStates();
+  frame->action(cmd::kPrintPreview)->trigger();
+  ASSERT_TRUE(driver.done());
 }
 
 TEST_F(OutputTest, TheRangeDialogRefusesAnEndBeforeTheStart) {
