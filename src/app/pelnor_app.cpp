@@ -14,6 +14,7 @@
 #include "app/single_instance.h"
 #include "data/own_root.h"
 #include "ui/deferred_icons.h"
+#include "ui/file_dialog_columns.h"
 #include "ui/first_paint_quit.h"
 #include "ui/icons.h"
 #include "ui/qt_translation.h"
@@ -29,6 +30,7 @@ int CPelnorApp::run(QApplication& qtApp) {
   QApplication::setStyle(new DeferredIconsStyle(QApplication::style()));
   installFontSubstitutions();
   installQtTranslation(qtApp);
+  fitFileDialogColumns(qtApp);
 
   // A second start hands over to the first before it touches any file or folder.
   CMainFrame* shown = nullptr;

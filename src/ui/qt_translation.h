@@ -6,8 +6,9 @@ class QCoreApplication;
 
 namespace pelnor {
 
-// Installs Qt's Japanese catalogue from Qt's translations folder. Without the catalogue Qt
-// keeps its English texts: returns false then, and nothing else changes.
+// Installs Qt's Japanese catalogue from Qt's translations folder, and after it the few texts
+// that catalogue lacks (the file dialog's "Folder"). Without the catalogue Qt keeps its
+// English texts: returns false then, and nothing else changes.
 bool installQtTranslation(QCoreApplication& app);
 
 }  // namespace pelnor

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWidgetAction>
 #include <map>
 #include <memory>
@@ -25,6 +28,7 @@
 #include "app/frame_switch_wnd.h"
 #include "gui_fixture.h"
 #include "spoken_name.h"
+#include "support/temp_dir.h"
 #include "ui/deferred_icons.h"
 #include "ui/icons.h"
 #include "ui/screen_fit.h"
@@ -46,6 +50,34 @@ TEST(QtTranslation, QtsOwnDialogsSpeakJapanese) {
   QColorDialog colours;
   colours.setOption(QColorDialog::DontUseNativeDialog);
   EXPECT_NE(colours.windowTitle(), "Select Color");
+}
+
+// The file dialog's list: a folder's type in Japanese, and the size, type and date columns
+// as wide as their texts.
+TEST(QtTranslation, TheFileDialogNamesAFolderAndShowsItsColumnsWhole) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "DATA");
+  writeFile(dir / "Pelnor.INI", std::string(2000, 'x'));  // a type with a long name
+  QFileDialog files(nullptr, "計測データファイルを開く", QString::fromStdString(dir.path().string()));
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.show();
+  auto* model = files.findChild<QFileSystemModel*>();
+  auto* tree = files.findChild<QTreeView*>("treeView");
+  ASSERT_TRUE(model && tree);
+  const QModelIndex folder = model->index(QString::fromStdString((dir / "DATA").string()));
+  QTRY_VERIFY(model->data(folder.siblingAtColumn(2)).isValid());
+  EXPECT_EQ(model->data(folder.siblingAtColumn(2)).toString(), "フォルダー");
+  const QModelIndex file = model->index(QString::fromStdString((dir / "Pelnor.INI").string()));
+  QTRY_VERIFY(model->data(file.siblingAtColumn(1)).isValid());
+  QApplication::processEvents();
+  for (int column = 1; column < tree->header()->count(); ++column) {
+    if (tree->isColumnHidden(column)) continue;
+    for (const QModelIndex& row : {folder, file}) {
+      const QString text = model->data(row.siblingAtColumn(column)).toString();
+      EXPECT_GT(tree->columnWidth(column), tree->fontMetrics().horizontalAdvance(text))
+          << "column " << column << ": " << text.toStdString();
+    }
+  }
 }
 
 TEST(ScreenFit, APlacementComesBackOnAScreen) {

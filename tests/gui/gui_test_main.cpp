@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "support/temp_dir.h"
+#include "ui/file_dialog_columns.h"
 #include "ui/qt_translation.h"
 #include "views/fonts.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   pelnor::installFontSubstitutions();
   pelnor::installQtTranslation(app);
+  pelnor::fitFileDialogColumns(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
