@@ -154,7 +154,7 @@ ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
 
 void ColorButton::setColor(uint32_t color) {
   color_ = color;
-  setAccessibleDescription(qcolor(color).name());  // the swatch, for those who cannot see it
+  setAccessibleDescription(QString::fromStdString(colorName(color)));  // the swatch, in words
   update();
 }
 

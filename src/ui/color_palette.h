@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace pelnor {
 
@@ -25,6 +26,10 @@ class ColorPalette {
   std::array<uint32_t, kCells> colors_;
   std::array<int, kCells> ranks_;
 };
+
+// The colour in words (UTF-8) for those who cannot see the swatch: the name of one of the
+// palette's first colours, or the nearest of them "に近い色".
+std::string colorName(uint32_t color);
 
 // The one palette of the program, kept for the whole run.
 ColorPalette& programPalette();

@@ -15,6 +15,8 @@ QString spokenLabel(QString text) {
 QLabel* inputLabel(const QString& text, QWidget* input, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setBuddy(input);
+  // A reader that names the input by its label (a combo box on Linux) says the words too.
+  label->setAccessibleName(spokenLabel(text));
   if (input->accessibleName().isEmpty()) input->setAccessibleName(spokenLabel(text));
   return label;
 }

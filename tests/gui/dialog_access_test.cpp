@@ -151,6 +151,21 @@ TEST_F(DialogAccessTest, TabLeavesTheReportNotesAndCtrlTabTypesATab) {
   EXPECT_FALSE(notes.hasFocus()) << "Tab moves on";
 }
 
+// A colour button tells its colour in words, not as "#0000ff".
+TEST(ColorNames, AButtonSaysItsColourInWords) {
+  const struct {
+    uint32_t color;  // 0x00BBGGRR
+    const char* name;
+  } cases[] = {
+      {0xFF0000, "青"},           {0x0000FF, "赤"}, {0x00FF00, "明るい緑"}, {0x000000, "黒"},
+      {0xF00010, "青に近い色"},   {0x101010, "黒に近い色"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(colorName(c.color), c.name) << std::hex << c.color;
+  ColorButton button;
+  button.setColor(0xFF0000);
+  EXPECT_EQ(button.accessibleDescription(), "青");
+}
+
 TEST(ColorPopupKeys, ArrowsMoveOverTheCellsEnterChoosesEscapeCloses) {
   struct Case {
     const char* what;

@@ -288,8 +288,8 @@ QString spoken(QWidget* w, QAccessible::Text what) {
 TEST_F(FrameChromeTest, SelectorsAreToldByWhatTheyChooseAndViewsByWhatTheyShow) {
   storeMonth(2024, 1, {1});
   frame->showPastData(12, DateTime::fromFields(2024, 1, 1), 1);
-  EXPECT_EQ(spokenName(&frame->periodBar().kindSelector()), "種類：");
-  EXPECT_EQ(spokenName(&frame->periodBar().dateSelector()), "日付：");
+  EXPECT_EQ(spokenName(&frame->periodBar().kindSelector()), "種類") << "no colon";
+  EXPECT_EQ(spokenName(&frame->periodBar().dateSelector()), "日付");
   EXPECT_EQ(spokenName(&frame->periodBar().scaleSelector()), "使用電力ｽｹｰﾙ");
 
   QWidget* graph = frame->switchFrame().viewOf(ViewKind::Graph);
