@@ -231,6 +231,7 @@ void CMainFrame::buildToolBars() {
 void CMainFrame::buildStatusBar() {
   // The idle text is a normal widget: a menu prompt covers it and it shows again when the
   // prompt is gone.
+  statusBar()->setAccessibleName("ステータス バー");
   auto* idle = new QLabel("レディ", this);
   idle->setObjectName("idleText");
   statusBar()->addWidget(idle, 1);

@@ -18,6 +18,7 @@
 #include "ui/first_paint_quit.h"
 #include "ui/icons.h"
 #include "ui/qt_translation.h"
+#include "ui/spoken_names.h"
 #include "views/fonts.h"
 
 namespace pelnor {
@@ -31,6 +32,7 @@ int CPelnorApp::run(QApplication& qtApp) {
   installFontSubstitutions();
   installQtTranslation(qtApp);
   fitFileDialogColumns(qtApp);
+  nameControlsByTheirWords(qtApp);
 
   // A second start hands over to the first before it touches any file or folder.
   CMainFrame* shown = nullptr;

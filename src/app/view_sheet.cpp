@@ -21,6 +21,7 @@ constexpr int kMinimumBodyHeight = 500;
 CViewSheet::CViewSheet(CPelnorDoc& doc, QWidget* parent)
     : QWidget(parent), doc_(doc), bar_(new QScrollBar(Qt::Vertical, this)) {
   prepareView(*this, "CViewSheet", "表", doc_);
+  bar_->setAccessibleName("表の縦スクロール");
   bar_->hide();
   bar_->setSingleStep(kLineStep);
   connect(bar_, &QScrollBar::valueChanged, this, [this](int value) { scrollTo(value); });

@@ -17,6 +17,7 @@ constexpr int kStepMs = 80;
 
 BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
   setObjectName("id1031");
+  setAccessibleName("処理中");
   setMinimumSize(32, 32);
   timer_.setInterval(kStepMs);
   connect(&timer_, &QTimer::timeout, this, [this] {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -103,8 +104,11 @@ TEST_F(DialogAccessTest, EveryInputOfEveryDialogHasANameAndEveryNamingLabelALett
     }
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
       if (!isInput(w) || !w->isVisibleTo(dialog.get())) continue;
-      EXPECT_FALSE(spokenName(w).isEmpty())
-          << w->metaObject()->className() << " " << w->objectName().toStdString();
+      const QString name = spokenName(w);
+      EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+      // Words only: "過去何ヶ月分", not "過去何ヶ月分(B)：".
+      static const QRegularExpression letterOrColon(R"(\([A-Z]\)|[：:]$)");
+      EXPECT_FALSE(name.contains(letterOrColon)) << name.toStdString();
       // A combo box without a name of its own is told by its value ("5", "なし").
       if (auto* combo = qobject_cast<QComboBox*>(w)) {
         EXPECT_NE(spokenName(w), combo->currentText().trimmed()) << w->objectName().toStdString();

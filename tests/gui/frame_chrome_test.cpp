@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyleFactory>
@@ -301,6 +302,11 @@ TEST_F(FrameChromeTest, SelectorsAreToldByWhatTheyChooseAndViewsByWhatTheyShow) 
   frame->periodBar().kindSelector().setCurrentIndex(1);
   QMetaObject::invokeMethod(&frame->periodBar().kindSelector(), "activated", Q_ARG(int, 1));
   EXPECT_EQ(spoken(sheet, QAccessible::Name), "表");
+  // What a reader meets beside the views has a name too.
+  for (QWidget* part : std::initializer_list<QWidget*>{frame->statusBar(), sheet->findChild<QScrollBar*>()}) {
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(spoken(part, QAccessible::Name).isEmpty()) << part->metaObject()->className();
+  }
   EXPECT_EQ(spoken(sheet, QAccessible::Description), "機器ＩＤ 12 山田：2024年 1月（月別）");
 }
 

@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 #include "ui/file_dialog_columns.h"
 #include "ui/qt_translation.h"
+#include "ui/spoken_names.h"
 #include "views/fonts.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   pelnor::installFontSubstitutions();
   pelnor::installQtTranslation(app);
   pelnor::fitFileDialogColumns(app);
+  pelnor::nameControlsByTheirWords(app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

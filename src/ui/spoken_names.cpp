@@ -1,0 +1,44 @@
+#include "ui/spoken_names.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+
+#include "ui/input_label.h"
+
+namespace pelnor {
+
+namespace {
+
+// A text with a letter to press: Qt would say the letter and the colon too.
+bool hasLetter(const QString& text) { return text.contains('&'); }
+
+class SpokenNames : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !window->isWindow()) return false;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+      if (button->accessibleName().isEmpty() && hasLetter(button->text()))
+        button->setAccessibleName(spokenLabel(button->text()));
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      if (!label->buddy() || !hasLetter(label->text())) continue;
+      const QString words = spokenLabel(label->text());
+      if (label->accessibleName().isEmpty()) label->setAccessibleName(words);
+      if (label->buddy()->accessibleName().isEmpty()) label->buddy()->setAccessibleName(words);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void nameControlsByTheirWords(QCoreApplication& app) { app.installEventFilter(new SpokenNames(&app)); }
+
+}  // namespace pelnor
