@@ -1,7 +1,10 @@
 #include "app/view_graph.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
+#include "app/least_size_canvas.h"
 #include "app/pelnor_doc.h"
 
 namespace pelnor {
@@ -31,13 +34,22 @@ void paintFocusFrame(const QWidget& view, QPainter& painter) {
   painter.restore();
 }
 
-CViewGraph::CViewGraph(CPelnorDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+CViewGraph::CViewGraph(CPelnorDoc& doc, QWidget* parent)
+    : QWidget(parent), doc_(doc), canvas_(new LeastSizeCanvas(*this, kLeastSize)) {
   prepareView(*this, "CViewGraph", "グラフ", doc_);
+}
+
+void CViewGraph::resizeEvent(QResizeEvent*) { canvas_->fitToView(); }
+
+void CViewGraph::wheelEvent(QWheelEvent* event) { canvas_->scrollByWheel(*event); }
+
+void CViewGraph::keyPressEvent(QKeyEvent* event) {
+  if (!canvas_->scrollByKey(*event)) QWidget::keyPressEvent(event);
 }
 
 void CViewGraph::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  doc_.graph().Draw(painter, rect(), doc_.screenMetrics(), &doc_.sheet(), doc_.demandAxis(),
+  doc_.graph().Draw(painter, canvas_->pictureRect(), doc_.screenMetrics(), &doc_.sheet(), doc_.demandAxis(),
                     doc_.energyAxis(), doc_.graphStyle());
   paintFocusFrame(*this, painter);
 }

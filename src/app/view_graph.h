@@ -9,6 +9,7 @@ class QPainter;
 namespace pelnor {
 
 class CPelnorDoc;
+class LeastSizeCanvas;
 
 // White, repainted whenever the displayed period changes, and told to screen readers by
 // its name and a description of the period it shows. It takes the focus by Tab and by click,
@@ -21,13 +22,21 @@ class CViewGraph : public QWidget {
   Q_OBJECT
 
  public:
+  // Below this the charts keep their size and the view scrolls.
+  static constexpr QSize kLeastSize{760, 520};
+
   explicit CViewGraph(CPelnorDoc& doc, QWidget* parent = nullptr);
+  LeastSizeCanvas& canvas() const { return *canvas_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   CPelnorDoc& doc_;
+  LeastSizeCanvas* canvas_;
 };
 
 }  // namespace pelnor

@@ -8,6 +8,7 @@
 namespace pelnor {
 
 class CPelnorDoc;
+class LeastSizeCanvas;
 
 class CViewReport : public QWidget {
   Q_OBJECT
@@ -15,13 +16,21 @@ class CViewReport : public QWidget {
  public:
   static constexpr const char* kMonthOnlyHint = "月別を選ぶと報告書を表示します";
 
+  // Below this the report keeps its size (its charts their plots) and the view scrolls.
+  static constexpr QSize kLeastSize{900, 680};
+
   explicit CViewReport(CPelnorDoc& doc, QWidget* parent = nullptr);
+  LeastSizeCanvas& canvas() const { return *canvas_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   CPelnorDoc& doc_;
+  LeastSizeCanvas* canvas_;
 };
 
 }  // namespace pelnor

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "app/frame_switch_wnd.h"
+#include "app/least_size_canvas.h"
+#include "app/view_graph.h"
 #include "app/view_report.h"
 #include "app/view_sheet.h"
 #include "gui_fixture.h"
@@ -127,6 +129,37 @@ TEST_F(ViewWindowTest, ATableFirstShownForAYearOpensAtItsNewestMonth) {
   QScrollBar* bar = sheet->scrollBar();
   ASSERT_TRUE(bar->isVisibleTo(sheet));
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Below their least size the graph and the report keep their picture and scroll, by keys
+// too; above it they fill the view.
+TEST_F(ViewWindowTest, TheGraphAndTheReportScrollBelowTheirLeastSize) {
+  chooseKind(1);  // 月別, so that the report can be shown
+  for (int command : {cmd::kGraph, cmd::kReport}) {
+    trigger(command);
+    QWidget* view = frame->switchFrame().currentWidget();
+    LeastSizeCanvas* canvas = command == cmd::kGraph ? &qobject_cast<CViewGraph*>(view)->canvas()
+                                                     : &qobject_cast<CViewReport*>(view)->canvas();
+    SCOPED_TRACE(view->objectName().toStdString());
+    const QSize least = command == cmd::kGraph ? CViewGraph::kLeastSize : CViewReport::kLeastSize;
+
+    view->resize(least.width() / 2, least.height() / 2);
+    EXPECT_TRUE(canvas->verticalBar().isVisibleTo(view));
+    EXPECT_TRUE(canvas->horizontalBar().isVisibleTo(view));
+    EXPECT_EQ(canvas->pictureRect().size(), least) << "the picture keeps its least size";
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(canvas->verticalBar().value(), canvas->verticalBar().maximum());
+    EXPECT_EQ(canvas->pictureRect().bottom(), view->height() - canvas->horizontalBar().height() - 1)
+        << "its bottom in sight";
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(canvas->pictureRect().top(), 0);
+
+    view->resize(least.width() + 100, least.height() + 100);
+    EXPECT_FALSE(canvas->verticalBar().isVisibleTo(view));
+    EXPECT_FALSE(canvas->horizontalBar().isVisibleTo(view));
+    EXPECT_EQ(canvas->pictureRect(), view->rect());
+  }
 }
 
 // A report is a month's: choosing a day with the report in front shows the day's graph, with
