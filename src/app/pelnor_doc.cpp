@@ -4,6 +4,7 @@
 
 #include "data/reporter.h"
 #include "data/text.h"
+#include "views/spoken_figures.h"
 
 namespace pelnor {
 
@@ -33,8 +34,12 @@ QString CPelnorDoc::description() const {
   const DeviceRecord& device = app_.history.device;
   const std::string shown =
       period == Period::Year ? yearPeriodText(shownDate_) : monthText(period, shownDate_);
-  return QString::fromStdString(formatText("機器ＩＤ %ld %s：%s（%s）", static_cast<long>(device.deviceId),
-                                           device.customerName.c_str(), shown.c_str(), periodName(period)));
+  std::string text = formatText("機器ＩＤ %ld %s：%s（%s）", static_cast<long>(device.deviceId),
+                                device.customerName.c_str(), shown.c_str(), periodName(period));
+  // What the graph and the report show as pictures, in words.
+  const std::string figures = spokenFigures(app_.history, period, shownDate_, contents_.year);
+  if (!figures.empty()) text += "。" + figures;
+  return QString::fromStdString(text);
 }
 
 void CPelnorDoc::setViewKind(ViewKind kind) {

@@ -10,15 +10,6 @@ namespace pelnor {
 
 namespace {
 
-// The first slot of the day that holds the day's highest demand.
-int peakSlot(const DayRecord& day) {
-  for (int k = 0; k < kSlotsPerDay; ++k) {
-    const SlotValue& slot = day.slots[static_cast<std::size_t>(k)];
-    if (slot.valid && slot.demandKw == day.dayStats.max.demandKw) return k;
-  }
-  return 0;
-}
-
 void findYearPeak(YearSummary& year) {
   year.peakMonth = -1;
   for (int i = 0; i < kMonthsPerYear; ++i) {
@@ -30,6 +21,14 @@ void findYearPeak(YearSummary& year) {
 }
 
 }  // namespace
+
+int peakSlot(const DayRecord& day) {
+  for (int k = 0; k < kSlotsPerDay; ++k) {
+    const SlotValue& slot = day.slots[static_cast<std::size_t>(k)];
+    if (slot.valid && slot.demandKw == day.dayStats.max.demandKw) return k;
+  }
+  return 0;
+}
 
 MonthSummary summarizeMonth(const MonthRecord& month) {
   MonthSummary s;

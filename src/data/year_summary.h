@@ -46,6 +46,8 @@ struct YearSummary {
 
 // The figures of one aggregated month.
 MonthSummary summarizeMonth(const MonthRecord& month);
+// The first half hour (0 to 47) of an aggregated day whose demand is the day's highest.
+int peakSlot(const DayRecord& day);
 
 // The rows below the months, each column over the months that hold readings (temperature:
 // over those that hold one); sums are taken oldest month first.

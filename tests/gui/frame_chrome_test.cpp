@@ -296,7 +296,10 @@ TEST_F(FrameChromeTest, SelectorsAreToldByWhatTheyChooseAndViewsByWhatTheyShow) 
   QWidget* graph = frame->switchFrame().viewOf(ViewKind::Graph);
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(spoken(graph, QAccessible::Name), "グラフ");
-  EXPECT_EQ(spoken(graph, QAccessible::Description), "機器ＩＤ 12 山田：2024年 1月 1日（日別）");
+  // The period, then the figures the pictures show: 1000 pulses at 10:00 are 1.2 kWh and 2.4 kW.
+  EXPECT_EQ(spoken(graph, QAccessible::Description),
+            "機器ＩＤ 12 山田：2024年 1月 1日（日別）。最高デマンド 2[kW]（10:00）、使用電力量 "
+            "1[kWh]、最高温度 20[℃]");
   frame->action(cmd::kSheet)->trigger();
   QWidget* sheet = frame->switchFrame().viewOf(ViewKind::Sheet);
   frame->periodBar().kindSelector().setCurrentIndex(1);
@@ -307,7 +310,9 @@ TEST_F(FrameChromeTest, SelectorsAreToldByWhatTheyChooseAndViewsByWhatTheyShow) 
     ASSERT_NE(part, nullptr);
     EXPECT_FALSE(spoken(part, QAccessible::Name).isEmpty()) << part->metaObject()->className();
   }
-  EXPECT_EQ(spoken(sheet, QAccessible::Description), "機器ＩＤ 12 山田：2024年 1月（月別）");
+  EXPECT_EQ(spoken(sheet, QAccessible::Description),
+            "機器ＩＤ 12 山田：2024年 1月（月別）。最高デマンド 2[kW]（01/01 10:00）、使用電力量 "
+            "1[kWh]、最高温度 20[℃]");
 }
 
 }  // namespace

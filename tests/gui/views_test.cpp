@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "data/aggregation.h"
+#include "support/pdf_text.h"
+#include "support/temp_dir.h"
 #include "views/cell_grid.h"
 #include "views/chart_frame.h"
 #include "views/fonts.h"
@@ -15,8 +17,7 @@
 #include "views/print_pages.h"
 #include "views/report_data.h"
 #include "views/sheet_data.h"
-#include "support/pdf_text.h"
-#include "support/temp_dir.h"
+#include "views/spoken_figures.h"
 
 namespace pelnor {
 namespace {
@@ -249,6 +250,37 @@ TEST_F(ViewsTest, ALongCustomerNameEndsInAnEllipsisOnPaperToo) {
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_NE(pages[0].find("株式会社サンプル"), std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find("…"), std::string::npos) << pages[0];
+}
+
+// What the graph and the report show, in words for screen readers. 1 April: 2.4 kW at 00:00,
+// 0 at 00:30, 4.8 kW at 10:30 (3.6 kWh in all, 25 ℃ at most); 3 April: 0.6 kWh.
+TEST_F(ViewsTest, TheFiguresOfADayAMonthAndAYearInWords) {
+  const DateTime april = DateTime::fromFields(2024, 4, 1);
+  YearSummary year;
+  year.months[11] = summarizeMonth(history.monthAt(history.monthPosition(april)));
+  MonthSummary& march = year.months[10];
+  march.month = DateTime::fromFields(2024, 3, 1);
+  march.hasDemand = true;
+  march.peakKw = 3;
+  march.energyKwh = 10;
+  march.hasTemperature = true;
+  march.maxTemperature = 30;
+  year.peakMonth = 11;
+  const struct {
+    Period period;
+    DateTime date;
+    const char* expected;
+  } cases[] = {
+      {Period::Day, april, "最高デマンド 5[kW]（10:30）、使用電力量 4[kWh]、最高温度 25[℃]"},
+      {Period::Day, DateTime::fromFields(2024, 4, 2), ""},
+      {Period::Month, april, "最高デマンド 5[kW]（04/01 10:30）、使用電力量 4[kWh]、最高温度 25[℃]"},
+      {Period::Year, april, "最高デマンド 5[kW]（2024/04/01 10:30）、使用電力量 14[kWh]、最高温度 30[℃]"},
+      {Period::Month, DateTime::fromFields(2023, 4, 1), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(spokenFigures(history, c.period, c.date, year), c.expected)
+        << periodName(c.period) << " " << c.date.day();
+  }
 }
 
 QColor pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
