@@ -11,6 +11,7 @@
 #include "app/main_frame.h"
 #include "app/pelnor_doc.h"
 #include "app/quit_signal.h"
+#include "app/sheet_accessible.h"
 #include "app/single_instance.h"
 #include "data/own_root.h"
 #include "ui/deferred_icons.h"
@@ -33,6 +34,7 @@ int CPelnorApp::run(QApplication& qtApp) {
   installQtTranslation(qtApp);
   fitFileDialogColumns(qtApp);
   nameControlsByTheirWords(qtApp);
+  installSheetAccessibility();
 
   // A second start hands over to the first before it touches any file or folder.
   CMainFrame* shown = nullptr;

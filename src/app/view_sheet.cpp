@@ -30,6 +30,8 @@ CViewSheet::CViewSheet(CPelnorDoc& doc, QWidget* parent)
   });
 }
 
+const CSheetData& CViewSheet::contents() const { return doc_.sheet(); }
+
 void CViewSheet::resizeEvent(QResizeEvent*) {
   const int width = bar_->sizeHint().width();
   bar_->setGeometry(this->width() - width, 0, width, height());

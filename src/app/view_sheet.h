@@ -14,6 +14,7 @@ class QScrollBar;
 namespace pelnor {
 
 class CPelnorDoc;
+class CSheetData;
 
 class CViewSheet : public QWidget {
   Q_OBJECT
@@ -21,6 +22,8 @@ class CViewSheet : public QWidget {
  public:
   explicit CViewSheet(CPelnorDoc& doc, QWidget* parent = nullptr);
   QScrollBar* scrollBar() const { return bar_; }
+  // The table it shows, as last painted.
+  const CSheetData& contents() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "app/sheet_accessible.h"
 #include "support/temp_dir.h"
 #include "ui/file_dialog_columns.h"
 #include "ui/qt_translation.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   pelnor::installQtTranslation(app);
   pelnor::fitFileDialogColumns(app);
   pelnor::nameControlsByTheirWords(app);
+  pelnor::installSheetAccessibility();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 // The views inside the window: what stays and what is reset when the period changes.
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
@@ -160,6 +161,47 @@ TEST_F(ViewWindowTest, TheGraphAndTheReportScrollBelowTheirLeastSize) {
     EXPECT_FALSE(canvas->horizontalBar().isVisibleTo(view));
     EXPECT_EQ(canvas->pictureRect(), view->rect());
   }
+}
+
+// A screen reader reads the table as a table: the figures in cells under their headings,
+// then the rows below the days.
+TEST_F(ViewWindowTest, TheTableIsAnAccessibleTable) {
+  chooseKind(1);  // 月別: January 2024, 3000 pulses at 10:00 on the 5th, 6th and 31st
+  trigger(cmd::kSheet);
+  QWidget* sheet = frame->switchFrame().currentWidget();
+  sheet->repaint();
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(sheet);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->role(), QAccessible::Table);
+  QAccessibleTableInterface* table = face->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->columnCount(), 6);
+  EXPECT_EQ(table->rowCount(), 31 + 4) << "the days, then 累計, 最大, 最小 and 平均";
+  const struct {
+    int row, column;
+    const char* text;
+    const char* heading;
+  } cells[] = {
+      {0, 0, "01/01", "日付"},     {4, 2, "3000", "パルス数"},     {4, 3, "7", "デマンド値[kW]"},
+      {1, 2, "", "パルス数"},      {31, 0, "累計", "日付"},        {31, 1, "", "曜日"},
+      {31, 2, "9000", "パルス数"}, {32, 3, "7", "デマンド値[kW]"},
+  };
+  for (const auto& c : cells) {
+    QAccessibleInterface* cell = table->cellAt(c.row, c.column);
+    ASSERT_NE(cell, nullptr) << c.row << "," << c.column;
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), c.text) << c.row << "," << c.column;
+    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers.front()->text(QAccessible::Name), c.heading);
+    EXPECT_EQ(cell->parent(), face);
+  }
+  EXPECT_EQ(table->cellAt(35, 0), nullptr);
+
+  chooseKind(0);  // 日別: the cells follow the period shown
+  EXPECT_EQ(table->rowCount(), 24) << "the hours, each with its two half hours side by side";
+  EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), "00:00");
+  EXPECT_EQ(table->cellAt(0, 4)->text(QAccessible::Name), "00:30");
 }
 
 // A report is a month's: choosing a day with the report in front shows the day's graph, with
