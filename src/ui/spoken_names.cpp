@@ -14,6 +14,11 @@ namespace {
 // A text with a letter to press: Qt would say the letter and the colon too.
 bool hasLetter(const QString& text) { return text.contains('&'); }
 
+bool comesBefore(const QWidget& a, const QWidget& b) {
+  const QObjectList& siblings = a.parentWidget()->children();
+  return siblings.indexOf(&a) < siblings.indexOf(&b);
+}
+
 class SpokenNames : public QObject {
  public:
   using QObject::QObject;
@@ -28,7 +33,13 @@ class SpokenNames : public QObject {
         button->setAccessibleName(spokenLabel(button->text()));
     }
     for (QLabel* label : window->findChildren<QLabel*>()) {
-      if (!label->buddy() || !hasLetter(label->text())) continue;
+      if (!label->buddy()) continue;
+      // Readers go through a window in the order of its children: the label first. Stacking
+      // it under its input puts it there (they never overlap, so nothing is seen to change).
+      QWidget* input = label->buddy();
+      if (input->parentWidget() == label->parentWidget() && comesBefore(*input, *label))
+        label->stackUnder(input);
+      if (!hasLetter(label->text())) continue;
       const QString words = spokenLabel(label->text());
       if (label->accessibleName().isEmpty()) label->setAccessibleName(words);
       if (label->buddy()->accessibleName().isEmpty()) label->buddy()->setAccessibleName(words);

@@ -118,8 +118,12 @@ TEST_F(DialogAccessTest, EveryInputOfEveryDialogHasANameAndEveryNamingLabelALett
       }
     }
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
-      if (label->buddy()) {
-        EXPECT_TRUE(label->text().contains('&')) << label->text().toStdString();
+      if (!label->buddy()) continue;
+      EXPECT_TRUE(label->text().contains('&')) << label->text().toStdString();
+      // A reader reads the label, then its input.
+      if (label->buddy()->parentWidget() == label->parentWidget()) {
+        const QObjectList& siblings = label->parentWidget()->children();
+        EXPECT_LT(siblings.indexOf(label), siblings.indexOf(label->buddy())) << label->text().toStdString();
       }
     }
     dialog->close();
