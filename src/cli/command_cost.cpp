@@ -29,9 +29,9 @@ std::string notesText(const CostReport& report) {
   const std::vector<std::string> lines = contractLines(report.estimate);
   if (!lines.empty()) out += "\n契約電力の決定\n";
   for (const std::string& line : lines) out += line + "\n";
-  const std::size_t months = report.estimate.months.size();
-  if (static_cast<std::size_t>(report.estimate.billedMonths) < months) {
-    out += formatText("\n%zuか月のうち%dか月を試算 (読み取りのない月は試算しません)\n", months,
+  const int months = static_cast<int>(report.estimate.months.size());
+  if (report.estimate.billedMonths < months) {
+    out += formatText("\n%dか月のうち%dか月を試算 (読み取りのない月は試算しません)\n", months,
                       report.estimate.billedMonths);
   }
   return out;
