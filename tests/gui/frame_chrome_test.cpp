@@ -67,7 +67,11 @@ TEST(QtTranslation, TheFileDialogNamesAFolderAndShowsItsColumnsWhole) {
   ASSERT_TRUE(model && tree);
   const QModelIndex folder = model->index(QString::fromStdString((dir / "DATA").string()));
   QTRY_VERIFY(model->data(folder.siblingAtColumn(2)).isValid());
+#ifdef _WIN32
+  EXPECT_EQ(model->data(folder.siblingAtColumn(2)).toString(), "ファイル フォルダー");  // as Explorer says it
+#else
   EXPECT_EQ(model->data(folder.siblingAtColumn(2)).toString(), "フォルダー");
+#endif
   const QModelIndex file = model->index(QString::fromStdString((dir / "Pelnor.INI").string()));
   QTRY_VERIFY(model->data(file.siblingAtColumn(1)).isValid());
   QApplication::processEvents();

@@ -123,6 +123,7 @@ TEST_F(OutputTest, ThePreviewShowsItsToolbarAndLeavesTheTableAlone) {
   });
   app.settings.printPreview = 1;
   frame->updateCommandStates();
+  frame->printer().setOutputFormat(QPrinter::PdfFormat);  // no printer needed
   frame->action(cmd::kPrintPreview)->trigger();
   ASSERT_TRUE(driver.done());
 }

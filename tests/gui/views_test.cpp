@@ -8,8 +8,10 @@
 #include <limits>
 
 #include "data/aggregation.h"
+#ifndef _WIN32
 #include "support/pdf_text.h"
 #include "support/temp_dir.h"
+#endif
 #include "views/cell_grid.h"
 #include "views/chart_frame.h"
 #include "views/fonts.h"
@@ -228,6 +230,8 @@ TEST_F(ViewsTest, MonthTableHasOneRowPerDayAndEmptyValuesWithoutData) {
 }
 
 // Printed, a name wider than its cell ends in "…" as on the screen, instead of losing both ends.
+// (Read back with pdftotext, which the Windows build's tests do not have.)
+#ifndef _WIN32
 TEST_F(ViewsTest, ALongCustomerNameEndsInAnEllipsisOnPaperToo) {
   history.device.customerName = "株式会社サンプル精密機械製作所 第二工場 南棟 組立ライン";
   CSheetData sheet;
@@ -251,6 +255,7 @@ TEST_F(ViewsTest, ALongCustomerNameEndsInAnEllipsisOnPaperToo) {
   EXPECT_NE(pages[0].find("株式会社サンプル"), std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find("…"), std::string::npos) << pages[0];
 }
+#endif
 
 // What the graph and the report show, in words for screen readers. 1 April: 2.4 kW at 00:00,
 // 0 at 00:30, 4.8 kW at 10:30 (3.6 kWh in all, 25 ℃ at most); 3 April: 0.6 kWh.
