@@ -86,8 +86,9 @@ AxisScale CPelnorDoc::demandAxis() const { return contents_.demandAxis(); }
 AxisScale CPelnorDoc::energyAxis() const { return contents_.energyAxis(); }
 GraphStyle CPelnorDoc::graphStyle() const { return ViewContents::styleOf(app_.settings); }
 
-DrawMetrics CPelnorDoc::screenMetrics() const {
+DrawMetrics CPelnorDoc::screenMetrics(const QSize& view) const {
   DrawMetrics m;
+  m.screenScale = DrawMetrics::screenScaleFor(view);
   m.debugMode = app_.settings.debugMode();
   return m;
 }

@@ -49,7 +49,8 @@ class CPelnorDoc : public QObject {
   AxisScale demandAxis() const;
   AxisScale energyAxis() const;
   GraphStyle graphStyle() const;
-  DrawMetrics screenMetrics() const;
+  // The metrics of a view of this size on the screen.
+  DrawMetrics screenMetrics(const QSize& view) const;
   AppContext& app() { return app_; }
   // What the views show, in words: the device, the period and its kind.
   QString description() const;

@@ -54,7 +54,8 @@ void CViewAnalysis::resizeEvent(QResizeEvent*) {
 
 void CViewAnalysis::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  doc_.analysis().Draw(painter, rect().adjusted(0, capBar_->height(), 0, 0), doc_.screenMetrics());
+  const QRect area = rect().adjusted(0, capBar_->height(), 0, 0);
+  doc_.analysis().Draw(painter, area, doc_.screenMetrics(area.size()));
   paintFocusFrame(*this, painter);
 }
 

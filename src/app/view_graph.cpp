@@ -49,7 +49,8 @@ void CViewGraph::keyPressEvent(QKeyEvent* event) {
 
 void CViewGraph::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  doc_.graph().Draw(painter, canvas_->pictureRect(), doc_.screenMetrics(), &doc_.sheet(), doc_.demandAxis(),
+  const QRect area = canvas_->pictureRect();
+  doc_.graph().Draw(painter, area, doc_.screenMetrics(area.size()), &doc_.sheet(), doc_.demandAxis(),
                     doc_.energyAxis(), doc_.graphStyle());
   paintFocusFrame(*this, painter);
 }

@@ -30,8 +30,9 @@ void CViewReport::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(kMonthOnlyHint));
   }
-  doc_.report().Draw(painter, canvas_->pictureRect(), doc_.screenMetrics(), doc_.demandAxis(),
-                     doc_.energyAxis(), doc_.graphStyle());
+  const QRect area = canvas_->pictureRect();
+  doc_.report().Draw(painter, area, doc_.screenMetrics(area.size()), doc_.demandAxis(), doc_.energyAxis(),
+                     doc_.graphStyle());
   paintFocusFrame(*this, painter);
 }
 

@@ -43,8 +43,9 @@ void CViewSheet::paintEvent(QPaintEvent*) {
   const int barWidth = bar_->isVisible() ? bar_->width() : 0;
   QPoint overflow;
   QPoint scroll = scroll_;
-  doc_.sheet().Draw(painter, QRect(0, 0, width() - barWidth, height()), doc_.screenMetrics(),
-                    QPoint(0, kMinimumBodyHeight), scroll, overflow);
+  const QRect area(0, 0, width() - barWidth, height());
+  doc_.sheet().Draw(painter, area, doc_.screenMetrics(area.size()), QPoint(0, kMinimumBodyHeight), scroll,
+                    overflow);
   const bool overflowNow = overflow.y() > 0;
   const bool stateChanged = overflowNow != overflowShown_;
   const bool rangeChanged = overflow.y() != overflow_.y() || scroll.y() != scroll_.y();

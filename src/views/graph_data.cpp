@@ -133,8 +133,9 @@ void CGraphData::Draw(QPainter& p, const QRect& area, const DrawMetrics& m, CShe
   if (area.width() <= kSmallest || area.height() <= kSmallest) return;
   QRect rect = m.inside(area, 1);
   if (!m.printing && sheet && sheet->built()) {
-    sheet->DrawHeader(p, QRect(rect.left(), rect.top(), rect.width(), 80), m);
-    rect.setTop(rect.top() + 80 + 5);
+    const int headerHeight = m.y(80, 80);  // on screen only
+    sheet->DrawHeader(p, QRect(rect.left(), rect.top(), rect.width(), headerHeight), m);
+    rect.setTop(rect.top() + headerHeight + m.y(5, 5));
   }
   const int middle = rect.top() + rect.height() / 2;
   const QRect upperRect(QPoint(rect.left(), rect.top()), QPoint(rect.right(), middle));

@@ -22,6 +22,7 @@ QImage renderView(DeviceHistory& history, const HistoryEnv& env, const CAppSetti
   QPainter painter(&image);
   DrawMetrics metrics;
   metrics.debugMode = settings.debugMode();
+  metrics.screenScale = DrawMetrics::screenScaleFor(image.size());  // as the window would
   const GraphStyle style = ViewContents::styleOf(settings);
   switch (view) {
     case ViewKind::Sheet: {

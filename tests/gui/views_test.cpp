@@ -14,6 +14,7 @@
 #endif
 #include "views/cell_grid.h"
 #include "views/chart_frame.h"
+#include "views/draw_metrics.h"
 #include "views/fonts.h"
 #include "views/graph_data.h"
 #include "views/print_pages.h"
@@ -286,6 +287,30 @@ TEST_F(ViewsTest, TheFiguresOfADayAMonthAndAYearInWords) {
     EXPECT_EQ(spokenFigures(history, c.period, c.date, year), c.expected)
         << periodName(c.period) << " " << c.date.day();
   }
+}
+
+// A view larger than that of a 1600 x 1000 window grows its screen lengths alike, so that
+// its headings keep their share of the picture; smaller ones keep them.
+TEST_F(ViewsTest, LargeScreensGrowTheHeadingsWithThePicture) {
+  const struct {
+    QSize view;
+    double scale;
+  } scales[] = {{{800, 600}, 1.0}, {{1600, 870}, 1.0}, {{1920, 1000}, 1.0 * 1000 / 870}, {{2560, 1392}, 1.6}};
+  for (const auto& c : scales)
+    EXPECT_DOUBLE_EQ(DrawMetrics::screenScaleFor(c.view), c.scale) << c.view.width();
+
+  auto headingPixels = [this](QSize size) {
+    CSheetData sheet;
+    sheet.Build(source(), Period::Month, DateTime::fromFields(2024, 4, 1));
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    DrawMetrics metrics;
+    metrics.screenScale = DrawMetrics::screenScaleFor(size);
+    QPoint scroll, overflow;
+    sheet.Draw(painter, image.rect(), metrics, QPoint(0, 500), scroll, overflow);
+    return sheet.heading().font(2).pixelSize();
+  };
+  EXPECT_GE(headingPixels(QSize(2560, 1392)), headingPixels(QSize(1600, 870)) * 3 / 2);
 }
 
 QColor pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }

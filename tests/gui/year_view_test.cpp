@@ -53,7 +53,7 @@ class YearViewTest : public GuiTest {
     QImage image(1600, 1000, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    doc.graph().Draw(painter, image.rect(), doc.screenMetrics(), &doc.sheet(), doc.demandAxis(),
+    doc.graph().Draw(painter, image.rect(), doc.screenMetrics(image.size()), &doc.sheet(), doc.demandAxis(),
                      doc.energyAxis(), doc.graphStyle());
     return image;
   }
