@@ -1,5 +1,7 @@
 #include "cli/json_records.h"
 
+#include <utility>
+
 #include "data/aggregation.h"
 #include "data/text.h"
 
@@ -95,14 +97,11 @@ void writeDay(JsonWriter& json, const DayRecord& day, bool withAggregates) {
 void writeSlotStats(JsonWriter& json, const SlotStats& s) {
   json.beginObject();
   json.key("count").value(s.count);
-  json.key("sum");
-  writeSlotValue(json, s.sum);
-  json.key("max");
-  writeSlotValue(json, s.max);
-  json.key("min");
-  writeSlotValue(json, s.min);
-  json.key("avg");
-  writeSlotValue(json, s.avg);
+  for (const auto& [name, value] :
+       {std::pair{"sum", &s.sum}, {"max", &s.max}, {"min", &s.min}, {"avg", &s.avg}}) {
+    json.key(name);
+    writeSlotValue(json, *value);
+  }
   json.endObject();
 }
 
@@ -125,14 +124,13 @@ void writeMonth(JsonWriter& json, const MonthRecord& month, int32_t version, boo
   for (const DayRecord& day : month.days) writeDay(json, day, withAggregates);
   json.endArray();
   if (withAggregates) {
-    json.key("pulseStats");
-    writeSlotStats(json, month.pulseStats);
-    json.key("demandStats");
-    writeSlotStats(json, month.demandStats);
-    json.key("energyStats");
-    writeSlotStats(json, month.energyStats);
-    json.key("temperatureStats");
-    writeSlotStats(json, month.temperatureStats);
+    for (const auto& [name, stats] : {std::pair{"pulseStats", &month.pulseStats},
+                                      {"demandStats", &month.demandStats},
+                                      {"energyStats", &month.energyStats},
+                                      {"temperatureStats", &month.temperatureStats}}) {
+      json.key(name);
+      writeSlotStats(json, *stats);
+    }
     json.key("highestDemandDay");
     writeDayNumberOrNull(json, highestDemandDay(month));
     json.key("lowestDemandDay");
