@@ -17,4 +17,11 @@ if(PELNOR_QT_WINDOWS)
   set(QT_HOST_PATH /usr CACHE PATH "")
   set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
 endif()
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PELNOR_QT_WINDOWS)
+# So is libxlsxwriter built for Windows (scripts/build-xlsxwriter-windows).
+if(PELNOR_XLSXWRITER_WINDOWS)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${PELNOR_XLSXWRITER_WINDOWS})
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PELNOR_QT_WINDOWS PELNOR_XLSXWRITER_WINDOWS)
+# zlib (Debian's libz-mingw-w64-dev) as libz.a, not the import library of zlib1.dll: the
+# programs must start without DLLs beside them.
+set(ZLIB_USE_STATIC_LIBS ON)
