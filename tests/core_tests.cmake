@@ -27,6 +27,8 @@ set(pelnor_core_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/data/demand_analysis_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/root_settings_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/tariff_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data/fiscal_energy_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data/workbook_export_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/tariff_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/cost_estimate_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data/cost_tables_test.cpp

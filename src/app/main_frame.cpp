@@ -21,6 +21,7 @@
 #include "data/root_settings.h"
 #include "data/text.h"
 #include "data/vct_change.h"
+#include "data/workbook_export.h"
 #include "dialogs/about_box.h"
 #include "dialogs/cng_data.h"
 #include "dialogs/comm_read.h"
@@ -139,7 +140,7 @@ void CMainFrame::updateCommandStates() {
   const bool printable = hasData || overviewShown;
   auto set = [this](int id, bool enabled) { action(id)->setEnabled(enabled); };
   for (int id : {cmd::kSheet, cmd::kGraph, cmd::kAnalysis}) set(id, hasData);
-  for (int id : {cmd::kRawExport, cmd::kVctChange}) set(id, hasData && !overviewShown);
+  for (int id : {cmd::kRawExport, cmd::kVctChange, cmd::kXlsxExport}) set(id, hasData && !overviewShown);
   for (int id : {cmd::kCsvExport, cmd::kPrint, cmd::kPreviousDate, cmd::kNextDate}) set(id, printable);
   for (int id : {cmd::kDataCopy, cmd::kDeviceSettings, cmd::kCollect, cmd::kReadFile}) set(id, own);
   set(cmd::kReport, hasData && monthly);
@@ -301,6 +302,30 @@ void CMainFrame::onCsvExport() {
   if (app_.history.monthPosition(date) < 0) return;
   CCsvOut dialog(app_, period, date, this);
   if (dialog.exec() == QDialog::Accepted) rememberCsvChoices(dialog);
+}
+
+void CMainFrame::onXlsxExport() {
+  auto [period, date] = GetSelection();
+  if (app_.history.monthPosition(date) < 0) return;
+  if (doc_.viewKind() == ViewKind::Analysis && period == Period::Day) period = Period::Month;
+  WorkbookRequest request;
+  request.kind = period == Period::Day    ? WorkbookKind::Day
+                 : period == Period::Year ? WorkbookKind::Year
+                                          : WorkbookKind::Month;
+  request.date = period == Period::Day ? date : date.firstOfMonth();
+  request.energyFactors = RootSettings::load(app_.location.root()).energyFactors();
+  request.company = app_.settings.corpName;
+  const std::string fileName = workbookFileName(app_.history.device.deviceId, request);
+  CCsvOut dialog(
+      app_, QString::fromStdString(fileName),
+      [this, request](const std::filesystem::path& file) {
+        return writeWorkbook(file, app_.history, request, app_.historyEnv());
+      },
+      this);
+  dialog.showAsWorkbookExport();
+  if (dialog.exec() != QDialog::Accepted) return;
+  app_.settings.csvOutDir = dialog.folder().toStdString();
+  app_.settings.openAfterCsv = dialog.openAfter() ? 1 : 0;
 }
 
 void CMainFrame::rememberCsvChoices(const CCsvOut& dialog) {

@@ -36,6 +36,7 @@ constexpr int kSheet = 131, kGraph = 130, kReport = 32801, kReportEntry = 32803,
               kStatusBar = 59393;
 constexpr int kAbout = 57664, kPrintPreview = 57609, kPreviousDate = 32789, kNextDate = 32791;
 constexpr int kOverview = 32809, kRefresh = 32811, kBatchReport = 32813, kAnalysis = 32815, kTariff = 32817;
+constexpr int kXlsxExport = 32819;
 }  // namespace cmd
 
 class CMainFrame : public QMainWindow {
@@ -109,6 +110,7 @@ class CMainFrame : public QMainWindow {
   void onTariff();
   void onVctChange();
   void onCsvExport();
+  void onXlsxExport();
   // The folder and the program of a CSV export, for the next one.
   void rememberCsvChoices(const CCsvOut& dialog);
   void onRawExport();

@@ -42,6 +42,8 @@ QAction* CMainFrame::makeAction(int id, const QString& text, const QString& prom
 
 void CMainFrame::buildActions() {
   makeAction(cmd::kCsvExport, "集計データをテキストで出力 ( CSVﾌｧｲﾙ )(&S)", "ﾃｷｽﾄ出力", "ﾃｷｽﾄ出力");
+  makeAction(cmd::kXlsxExport, "Excelファイル出力(&E)...",
+             "表・グラフ・30分値のシートを持つExcelブックに出力します", "Excelファイル出力");
   makeAction(cmd::kDataCopy, "集計データを別の場所へコピー(&C)...", "コピー", "コピー");
   // Qt writes the key beside the text itself.
   makeAction(cmd::kPrint, "印刷...(&P)", "アクティブなドキュメントを印刷します", "印刷")
@@ -124,6 +126,7 @@ void CMainFrame::buildActions() {
   connect(action(cmd::kTariff), &QAction::triggered, this, &CMainFrame::onTariff);
   connect(action(cmd::kVctChange), &QAction::triggered, this, &CMainFrame::onVctChange);
   connect(action(cmd::kCsvExport), &QAction::triggered, this, &CMainFrame::onCsvExport);
+  connect(action(cmd::kXlsxExport), &QAction::triggered, this, &CMainFrame::onXlsxExport);
   connect(action(cmd::kRawExport), &QAction::triggered, this, &CMainFrame::onRawExport);
   connect(action(cmd::kDataCopy), &QAction::triggered, this, [this] {
     CDatCopy dialog(app_, this);
@@ -141,7 +144,8 @@ void CMainFrame::buildActions() {
 
 void CMainFrame::buildMenus() {
   QMenu* file = menuBar()->addMenu("ファイル(&F)");
-  for (int id : {cmd::kCsvExport, cmd::kDataCopy, cmd::kPrint, cmd::kBatchReport, cmd::kPrintSetup})
+  for (int id :
+       {cmd::kCsvExport, cmd::kXlsxExport, cmd::kDataCopy, cmd::kPrint, cmd::kBatchReport, cmd::kPrintSetup})
     file->addAction(action(id));
   file->addSeparator();
   file->addAction(action(cmd::kExit));

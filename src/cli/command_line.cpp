@@ -86,6 +86,24 @@ void addPeriodKind(CLI::App& command, std::string& kind) {
       ->type_name("day|month|year");
 }
 
+// The date of an export, which a fiscal year or a range of months does without.
+void addExportDate(CLI::App& command, std::string& date) {
+  command.add_option("--date", date, "a month (YYYY-MM) or a day (YYYY-MM-DD); not with --kind fiscal")
+      ->type_name("YYYY-MM[-DD]");
+}
+
+void addExportKind(CLI::App& command, std::string& kind, std::string& fiscalYear) {
+  command
+      .add_option("--kind", kind,
+                  "a day, a month, the year of twelve months that ends with the month, or a fiscal year "
+                  "(April to March: each month's energy in kWh, GJ and crude-oil kL, and CO2 when a factor "
+                  "is entered) (default: told by --date)")
+      ->check(CLI::IsMember({"day", "month", "year", "fiscal"}))
+      ->type_name("day|month|year|fiscal");
+  command.add_option("--year", fiscalYear, "with --kind fiscal: the fiscal year, from April of YYYY")
+      ->type_name("YYYY");
+}
+
 void addOut(CLI::App& command, std::string& out, const char* what) {
   command.add_option("--out", out, std::string(what) + "; - is standard output")->required()->type_name("FILE");
 }
@@ -218,11 +236,13 @@ void addDemo(CLI::App& app, DemoOptions& o) {
 }
 
 void addExportCsv(CLI::App& app, ExportCsvOptions& o) {
-  CLI::App& c = addCommand(app, "export-csv", "write a day's, a month's or a year's table as CSV (cp932)");
+  CLI::App& c =
+      addCommand(app, "export-csv",
+                 "write a day's, a month's or a year's table, or a fiscal year's energy, as CSV (cp932)");
   addCommon(c, o.common);
   addDeviceChoice(c, o.devices);
-  addDate(c, o.date);
-  addPeriodKind(c, o.kind);
+  addExportDate(c, o.date);
+  addExportKind(c, o.kind, o.fiscalYear);
   c.add_flag("--with-days", o.withDays, "for a month, add the table of each of its days");
   c.add_option("--view", o.view,
                "the table's values, or the analysis' heat map: the demand [kW] of every half hour, a line "
@@ -233,6 +253,26 @@ void addExportCsv(CLI::App& app, ExportCsvOptions& o) {
   addOutOrFolder(c, "--out", o.out, "the file to write", "--out-dir", o.outDir,
                  "instead of --out: the folder that takes a file per device, named as the window names "
                  "its CSV files (needed with --devices)");
+}
+
+void addExportXlsx(CLI::App& app, ExportXlsxOptions& o) {
+  CLI::App& c =
+      addCommand(app, "export-xlsx",
+                 "write an Excel workbook of a day, a month, several months, a year or a fiscal year: "
+                 "概要, then each month's table with its charts and its half hours under a colour "
+                 "scale, 年別 for a year, and the energy of each fiscal year it covers");
+  addCommon(c, o.common);
+  addDeviceChoice(c, o.devices);
+  addExportDate(c, o.date);
+  addExportKind(c, o.kind, o.fiscalYear);
+  CLI::Option* from =
+      c.add_option("--from", o.from, "instead of --date: the first of several months")->type_name("YYYY-MM");
+  CLI::Option* to = c.add_option("--to", o.to, "with --from: the last of the months")->type_name("YYYY-MM");
+  from->needs(to);
+  to->needs(from);
+  addOutOrFolder(c, "--out", o.out, "the workbook to write", "--out-dir", o.outDir,
+                 "instead of --out: the folder that takes a workbook per device, named as the window names "
+                 "its Excel files (needed with --devices)");
 }
 
 void addExportRaw(CLI::App& app, ExportRawOptions& o) {
@@ -420,6 +460,7 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>("Pelnor's data with
   addReceive(app, receive);
   addDemo(app, demo);
   addExportCsv(app, exportCsv);
+  addExportXlsx(app, exportXlsx);
   addExportRaw(app, exportRaw);
   addCopy(app, copy);
   addTarget(app, target);

@@ -97,10 +97,22 @@ struct ExportCsvOptions {
   DeviceChoice devices;
   std::string date;
   std::string kind;
+  std::string fiscalYear;  // --kind fiscal
   bool withDays = false;
   std::string view = "table";  // or "analysis": the half hours' demand as days × 48
   std::string out;
   std::string outDir;  // a file per device, named as the window names its exports
+};
+
+struct ExportXlsxOptions {
+  CommonOptions common;
+  DeviceChoice devices;
+  std::string date;
+  std::string kind;
+  std::string from, to;    // several months
+  std::string fiscalYear;  // --kind fiscal
+  std::string out;
+  std::string outDir;
 };
 
 struct ExportRawOptions {
@@ -204,6 +216,7 @@ class CommandLine {
   CollectOptions receive;
   DemoOptions demo;
   ExportCsvOptions exportCsv;
+  ExportXlsxOptions exportXlsx;
   ExportRawOptions exportRaw;
   CopyOptions copy;
   TargetOptions target;

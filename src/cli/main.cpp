@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   if (command == "receive") return runReceive(line.receive);
   if (command == "demo") return runDemo(line.demo);
   if (command == "export-csv") return runExportCsv(line.exportCsv);
+  if (command == "export-xlsx") return runExportXlsx(line.exportXlsx);
   if (command == "export-raw") return runExportRaw(line.exportRaw);
   if (command == "copy") return runCopy(line.copy);
   if (command == "target") return runTarget(line.target);

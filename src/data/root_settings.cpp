@@ -32,6 +32,9 @@ constexpr const char* kSummerRateKey = "SummerRate";
 constexpr const char* kTariffSection = "Tariff";
 constexpr const char* kFuelPrefix = "Fuel.";
 constexpr const char* kLevyPrefix = "Levy.";
+constexpr const char* kEnergySection = "Energy";
+constexpr const char* kHeatFactorKey = "GjPerThousandKwh";
+constexpr const char* kCo2FactorKey = "Co2TonnesPerKwh";
 
 template <typename Parse>
 auto parsedValue(const IniDocument& document, const std::string& section, const char* key, Parse parse)
@@ -152,6 +155,26 @@ void RootSettings::setFuelAdjustment(const YearMonth& month, std::optional<doubl
 
 void RootSettings::setLevy(int levyYear, std::optional<double> yen) {
   writeOrRemove(document_, kTariffSection, kLevyPrefix + formatText("%04d", levyYear), yen);
+}
+
+EnergyFactors RootSettings::energyFactors() const {
+  EnergyFactors factors;
+  auto positive = [](std::string_view text) -> std::optional<double> {
+    const std::optional<double> value = parseDecimal(text);
+    return value && *value > 0 ? value : std::nullopt;
+  };
+  if (auto heat = parsedValue(document_, kEnergySection, kHeatFactorKey, positive))
+    factors.gjPerThousandKwh = *heat;
+  factors.co2TonnesPerKwh = parsedValue(document_, kEnergySection, kCo2FactorKey, positive);
+  return factors;
+}
+
+void RootSettings::setHeatFactor(std::optional<double> gjPerThousandKwh) {
+  writeOrRemove(document_, kEnergySection, kHeatFactorKey, gjPerThousandKwh);
+}
+
+void RootSettings::setCo2Factor(std::optional<double> tonnesPerKwh) {
+  writeOrRemove(document_, kEnergySection, kCo2FactorKey, tonnesPerKwh);
 }
 
 bool updateRootSettings(const std::filesystem::path& root, const std::function<void(RootSettings&)>& change,

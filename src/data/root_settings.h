@@ -2,7 +2,7 @@
 // the stored files of the original never held. A section per device, named by its ID as
 // its folder is ("[00012]"), holds its target demand ("TargetKw") and its tariff; the section
 // "[Tariff]" holds the rates every customer of the utility pays alike ("Fuel.2026-09",
-// "Levy.2026"). A cp932 INI file; keys
+// "Levy.2026"); "[Energy]" the factors of the yearly energy summary. A cp932 INI file; keys
 // and sections this program does not know are kept. Changed as the master is saved: under
 // the master's lock, read again there, changed and written whole beside and renamed over,
 // so that two programs changing different keys lose neither change.
@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/fiscal_energy.h"
 #include "data/ini_document.h"
 #include "data/storage_context.h"
 #include "data/tariff.h"
@@ -48,6 +49,13 @@ class RootSettings {
   // Nothing removes the month's or the levy year's rate.
   void setFuelAdjustment(const YearMonth& month, std::optional<double> yen);
   void setLevy(int levyYear, std::optional<double> yen);
+
+  // The factors of the fiscal year's energy summary, section "[Energy]": "GjPerThousandKwh"
+  // (the default where none above 0 is held) and "Co2TonnesPerKwh" (none unless entered).
+  EnergyFactors energyFactors() const;
+  // Nothing removes the entry (the heat factor then goes back to its default).
+  void setHeatFactor(std::optional<double> gjPerThousandKwh);
+  void setCo2Factor(std::optional<double> tonnesPerKwh);
 
   std::string bytes() const { return document_.bytes(); }
 

@@ -127,6 +127,12 @@ CCsvOut::CCsvOut(ProgramState& app, const QString& fileName, bool monthly, QWidg
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+void CCsvOut::showAsWorkbookExport() {
+  setWindowTitle("Excelファイル出力");
+  program_->clear();
+  writtenKind_ = "Excelファイル";
+}
+
 QString CCsvOut::folder() const { return folder_->text().trimmed(); }
 bool CCsvOut::openAfter() const { return openAfter_->isChecked(); }
 QString CCsvOut::program() const { return program_->text(); }
@@ -135,7 +141,7 @@ void CCsvOut::accept() {
   const auto target = outputTarget(folder_->text(), file_->text(), app_.reporter);
   if (!target) return;
   if (!write_(*target)) return;
-  reportWritten(*target, app_.reporter);
+  reportWritten(*target, app_.reporter, writtenKind_);
   if (openAfter()) {
     const QString failure = openWithProgram(program(), QString::fromStdString(target->string()));
     if (!failure.isEmpty()) app_.reporter.error(failure.toStdString());

@@ -28,6 +28,10 @@ class CCsvOut : public QDialog {
   // Another table than the loaded period's, offered under fileName and written by write.
   CCsvOut(ProgramState& app, const QString& fileName, Writer write, QWidget* parent = nullptr);
 
+  // The dialog of the Excel export: its title, its report, and the program the desktop gives
+  // workbooks rather than the CSV's viewer.
+  void showAsWorkbookExport();
+
   QString folder() const;
   bool openAfter() const;
   QString program() const;
@@ -50,6 +54,7 @@ class CCsvOut : public QDialog {
   QCheckBox* openAfter_;
   QGroupBox* programGroup_;
   QLineEdit* program_;
+  const char* writtenKind_ = "テキストファイル";
 };
 
 // Opens a written file: with the program text — a program and its arguments, split as a

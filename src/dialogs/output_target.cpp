@@ -34,9 +34,9 @@ std::optional<std::filesystem::path> outputTarget(const QString& folderText, con
   return folderPath / pathFromText(file);
 }
 
-void reportWritten(const std::filesystem::path& file, Reporter& reporter) {
+void reportWritten(const std::filesystem::path& file, Reporter& reporter, const char* kind) {
   reporter.beep();
-  reporter.plain(formatText("テキストファイルへ正常に出力しました\n%s", pathText(file).c_str()));
+  reporter.plain(formatText("%sへ正常に出力しました\n%s", kind, pathText(file).c_str()));
 }
 
 }  // namespace pelnor

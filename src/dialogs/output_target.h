@@ -15,6 +15,7 @@ std::optional<std::filesystem::path> outputTarget(const QString& folder, const Q
                                                   Reporter& reporter);
 
 // "テキストファイルへ正常に出力しました\n%s\%s".
-void reportWritten(const std::filesystem::path& file, Reporter& reporter);
+void reportWritten(const std::filesystem::path& file, Reporter& reporter,
+                   const char* kind = "テキストファイル");
 
 }  // namespace pelnor

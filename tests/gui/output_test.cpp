@@ -1,4 +1,5 @@
 // Printing, the date dialogs and the export dialogs in the window.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -7,6 +8,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdio>
 
@@ -189,6 +191,40 @@ TEST_F(OutputTest, TheCsvDialogChecksItsEntriesAndWrites) {
   EXPECT_TRUE(driver.texts[3].startsWith("テキストファイルへ正常に出力しました"));
   EXPECT_TRUE(std::filesystem::exists(dir / "out" / "csv" / pathFromText(name.toStdString())));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// ファイル → Excelファイル出力 writes the shown month's workbook, named as the CLI names it,
+// with its own title and report, and the program field left to the desktop's choice.
+TEST_F(OutputTest, TheExcelExportWritesTheShownMonthsWorkbook) {
+  frame->periodBar().kindSelector().setCurrentIndex(1);
+  Q_EMIT frame->periodBar().kindSelector().activated(1);
+  app.settings.csvOutDir = pathText(dir / "out");
+  app.settings.openAfterCsv = 0;
+  app.settings.csvViewer = "mousepad";
+  std::filesystem::create_directories(dir / "out");
+  QString title, file, program;
+  ModalDriver driver;
+  driver.then([&](QWidget* modal) {
+    auto* dialog = qobject_cast<CCsvOut*>(modal);
+    if (!dialog) return false;
+    title = dialog->windowTitle();
+    file = dialog->fileEdit().text();
+    program = dialog->programEdit().text();
+    // After this step: writing shows a message box of its own, for the next step.
+    QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+    return true;
+  });
+  driver.answer(QMessageBox::Ok);  // written
+  frame->findChild<QAction*>(QStringLiteral("id%1").arg(cmd::kXlsxExport))->trigger();
+  ASSERT_TRUE(driver.done());
+  EXPECT_EQ(title, "Excelファイル出力");
+  EXPECT_EQ(file, "月別_00012_2024_01.xlsx");
+  EXPECT_EQ(program, "");
+  EXPECT_TRUE(driver.texts[0].startsWith("Excelファイルへ正常に出力しました"))
+      << driver.texts[0].toStdString();
+  EXPECT_EQ(app.settings.csvViewer, "mousepad");  // the CSV's viewer stays the CSV's
+  const std::string bytes = readFile(dir / "out" / pathFromText(file.toStdString()));
+  EXPECT_EQ(bytes.substr(0, 2), "PK");
 }
 
 // "Open after output": the program text is a program with its arguments, the file added last;
