@@ -291,6 +291,24 @@ void addCopy(CLI::App& app, CopyOptions& o) {
   c.add_option("--to", o.to, "the data root to copy into")->required()->type_name("DIR");
 }
 
+void addEnergyFactors(CLI::App& app, EnergyFactorsOptions& o) {
+  CLI::App& c = addCommand(app, "energy-factors",
+                           "show or set the factors of the fiscal year's energy (export-csv and export-xlsx "
+                           "--kind fiscal), kept in the data root's PELNOR_ROOT.INI");
+  addCommon(c, o.common);
+  addOptionalText(
+      c, "--heat-factor", o.heat,
+      "GJ per 1,000 kWh of electricity bought, a number above 0; an empty one (--heat-factor \"\") "
+      "goes back to 8.64",
+      "GJ");
+  addOptionalText(c, "--co2-factor", o.co2,
+                  "the emission factor in t-CO2 per kWh, a number above 0; an empty one removes it", "T");
+  c.add_option("--format", o.format, "lines of text (UTF-8) or JSON")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"text", "json"}))
+      ->type_name("text|json");
+}
+
 void addAnalyze(CLI::App& app, AnalyzeOptions& o) {
   CLI::App& c =
       addCommand(app, "analyze",
@@ -465,6 +483,7 @@ CommandLine::CommandLine() : app_(std::make_unique<CLI::App>("Pelnor's data with
   addCopy(app, copy);
   addTarget(app, target);
   addAnalyze(app, analyze);
+  addEnergyFactors(app, energyFactors);
   addTariff(app, tariffSet, tariffShow);
   addCost(app, cost);
   addRender(app, render);

@@ -162,6 +162,13 @@ struct TariffShowOptions {
   std::string format = "text";
 };
 
+struct EnergyFactorsOptions {
+  CommonOptions common;
+  std::optional<std::string> heat;  // GJ per 1,000 kWh; empty: back to the default
+  std::optional<std::string> co2;   // t-CO2 per kWh; empty: none
+  std::string format = "text";
+};
+
 struct CostOptions {
   CommonOptions common;
   std::string device;
@@ -220,6 +227,7 @@ class CommandLine {
   ExportRawOptions exportRaw;
   CopyOptions copy;
   TargetOptions target;
+  EnergyFactorsOptions energyFactors;
   AnalyzeOptions analyze;
   TariffSetOptions tariffSet;
   TariffShowOptions tariffShow;

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   if (command == "export-xlsx") return runExportXlsx(line.exportXlsx);
   if (command == "export-raw") return runExportRaw(line.exportRaw);
   if (command == "copy") return runCopy(line.copy);
+  if (command == "energy-factors") return runEnergyFactors(line.energyFactors);
   if (command == "target") return runTarget(line.target);
   if (command == "analyze") return runAnalyze(line.analyze);
   if (command == "tariff set") return runTariffSet(line.tariffSet);

@@ -141,6 +141,8 @@ def fiscal(xlsx, fiscal_csv):
         check("%.2f" % computed["C%d" % r].value == line[2], "%s GJ" % line[0])
         check("%.3f" % computed["D%d" % r].value == line[3], "%s kL" % line[0])
         check(str(sheet["C%d" % r].value).startswith("="), "GJ is a formula: %r" % sheet["C%d" % r].value)
+        co2 = computed["E%d" % r].value
+        check(("" if co2 is None else "%.3f" % co2) == line[4], "%s CO2 %r against %r" % (line[0], co2, line[4]))
 
 
 def calc(sheet_csv, table_csv):

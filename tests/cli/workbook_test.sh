@@ -27,12 +27,15 @@ run export-csv --device 12 --date 2024-04 --view analysis --out "$work/heat.csv"
 run export-xlsx --device 12 --date 2024-04 --out "$work/month.xlsx"
 check month "$work/month.xlsx" "$work/month.csv" "$work/heat.csv" 株式会社ペルノー
 
-# A year (its sheet and twelve months) and a fiscal year, April 2024 to March 2025.
+# A year (its sheet and twelve months) and a fiscal year, April 2024 to March 2025, with an
+# emission factor entered.
+run energy-factors --co2-factor 0.000441 > /dev/null
 run export-csv --device 12 --date 2025-03 --kind year --out "$work/year.csv" > /dev/null
 run export-xlsx --device 12 --date 2025-03 --kind year --out "$work/year.xlsx"
 check year "$work/year.xlsx" "$work/year.csv"
 run export-csv --device 12 --kind fiscal --year 2024 --out "$work/fiscal.csv" > /dev/null
 grep -q '^2024/05, 欠測' <(iconv -f CP932 -t UTF-8 "$work/fiscal.csv")
+grep -q '^CO2排出係数\[t-CO2/kWh\], 0.000441' <(iconv -f CP932 -t UTF-8 "$work/fiscal.csv")
 check fiscal "$work/year.xlsx" "$work/fiscal.csv"
 run export-xlsx --device 12 --kind fiscal --year 2024 --out "$work/fiscal.xlsx"
 check fiscal "$work/fiscal.xlsx" "$work/fiscal.csv"
