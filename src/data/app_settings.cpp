@@ -27,7 +27,9 @@ constexpr const char* kPlacementFormat = "%u , %u , %d , %d , %d , %d , %d , %d 
 // The keys that belong to one machine and revert when the file comes from another.
 constexpr const char* kMachineKeys[] = {"受信データの表示", "txtOutDir", "IsOutExe", "txtOutExe"};
 
-constexpr const char* kDefaultViewer = "xdg-open";
+// No program: the file opens in the program the desktop associates with its kind (xdg-open
+// on Linux, the shell's "open" on Windows), which works on every machine.
+constexpr const char* kDefaultViewer = "";
 
 }  // namespace
 

@@ -32,7 +32,7 @@ TEST_F(AppSettingsTest, FirstStartWritesEveryKeyWithItsDefault) {
       "二次定格電流(A)=5\r\nパルス定数(ﾊﾟﾙｽ/kWH)=50000\r\n受信データの表示=1\r\n過去データ読込月数=1\r\n"
       "txtOutDir=" +
       (dir.path() / "REPORT").string() +
-      "\r\nIsOutExe=1\r\ntxtOutExe=xdg-open\r\n"
+      "\r\nIsOutExe=1\r\ntxtOutExe=\r\n"
       "txtValOutDir=\r\nDatCopyDir=" +
       homeFolder().string() +
       "\r\nDocDir=\r\nDocTp(0:My,1:Other)=0\r\n"
@@ -67,7 +67,7 @@ TEST_F(AppSettingsTest, FileFromAnotherInstallationRevertsExactlyFourKeys) {
   EXPECT_EQ(settings.showReceivedData, 1);
   EXPECT_EQ(settings.csvOutDir, (dir.path() / "REPORT").string());
   EXPECT_EQ(settings.openAfterCsv, 1);
-  EXPECT_EQ(settings.csvViewer, "xdg-open");
+  EXPECT_EQ(settings.csvViewer, "") << "the desktop's own program";
   EXPECT_EQ(settings.monthsToLoad, 5);
   EXPECT_EQ(settings.copyDir, "/y");
   EXPECT_EQ(settings.newDeviceRatings.multiplier, 1200);
