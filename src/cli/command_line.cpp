@@ -24,10 +24,15 @@ CLI::Option* addOptionalText(CLI::App& command, const std::string& name, std::op
 }
 
 // Where an installed program keeps each user's data, as the user would look for it.
+// And what a port number names.
 #ifdef _WIN32
 constexpr const char* kUserDataText = "%LOCALAPPDATA%\\Pelnor";
+constexpr const char* kPortsText = "COMn is the Windows port COMn";
 #else
 constexpr const char* kUserDataText = "$XDG_DATA_HOME/Pelnor, by default ~/.local/share/Pelnor";
+constexpr const char* kPortsText =
+    "COMn is the device of [SerialPorts] COMn in the settings file (left empty: not set), else /dev/ttyS0-3, "
+    "/dev/ttyUSB0-7, /dev/ttyACM0-7";
 #endif
 
 void addCommon(CLI::App& command, CommonOptions& options) {
@@ -124,7 +129,7 @@ void addTablesFormat(CLI::App& command, std::string& format) {
       ->type_name("text|csv|json");
 }
 
-CLI::App& addCommand(CLI::App& app, const char* name, const char* description) {
+CLI::App& addCommand(CLI::App& app, const char* name, const std::string& description) {
   CLI::App& command = *app.add_subcommand(name, description);
   command.footer(std::string("Run 'pelnor-cli --help' for the other commands."));
   return command;
@@ -213,10 +218,10 @@ void addImport(CLI::App& app, CollectOptions& o) {
 void addReceive(CLI::App& app, CollectOptions& o) {
   CLI::App& c = addCommand(
       app, "receive",
-      "collect from the serial port with the communication settings of the root's device master; COMn is "
-      "the device of [SerialPorts] COMn in the settings file (left empty: not set), else /dev/ttyS0-3, "
-      "/dev/ttyUSB0-7, /dev/ttyACM0-7; with [Maintenance] NoneRS=1 a simulated device sends two days of readings; exits 1 "
-      "when the reception ends with a problem");
+      "collect from the serial port with the communication settings of the root's device master; " +
+          std::string(kPortsText) +
+          "; with [Maintenance] NoneRS=1 a simulated device sends two days of readings; exits 1 when the "
+          "reception ends with a problem");
   addCollect(c, o);
   addOptionalText(c, "--port", o.port, "the port number COMn to use (default: the device master's)", "N");
 }
