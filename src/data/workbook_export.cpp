@@ -9,6 +9,7 @@
 #include "data/file_errors.h"
 #include "data/path_text.h"
 #include "data/text.h"
+#include "data/text_export.h"
 #include "data/workbook_sheets.h"
 #include "data/year_summary.h"
 
@@ -194,21 +195,21 @@ bool writeWorkbook(const std::filesystem::path& path, const DeviceHistory& histo
 }
 
 std::string workbookFileName(int32_t deviceId, const WorkbookRequest& r) {
-  const CalendarFields f = r.date.fields();
   switch (r.kind) {
-    case WorkbookKind::Day:
-      return formatText("日別_%05d_%04d_%02d_%02d.xlsx", deviceId, f.year, f.month, f.day);
-    case WorkbookKind::Month:
-      return formatText("月別_%05d_%04d_%02d.xlsx", deviceId, f.year, f.month);
     case WorkbookKind::Months:
       return formatText("月別_%05d_%04d_%02d-%04d_%02d.xlsx", deviceId, r.firstMonth.year(),
-                        r.firstMonth.month(), f.year, f.month);
-    case WorkbookKind::Year:
-      return formatText("年別_%05d_%04d_%02d.xlsx", deviceId, f.year, f.month);
+                        r.firstMonth.month(), r.date.year(), r.date.month());
     case WorkbookKind::Fiscal:
       return formatText("年度集計_%05d_%04d.xlsx", deviceId, r.fiscalYear);
+    default: {
+      // A day, a month or a year is named as its CSV file, with the workbook's extension.
+      const Period period = r.kind == WorkbookKind::Day    ? Period::Day
+                            : r.kind == WorkbookKind::Year ? Period::Year
+                                                           : Period::Month;
+      const std::string csv = csvFileName(deviceId, period, r.date);
+      return csv.substr(0, csv.size() - 3) + "xlsx";
+    }
   }
-  return {};
 }
 
 }  // namespace pelnor
