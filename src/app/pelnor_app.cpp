@@ -52,7 +52,8 @@ int CPelnorApp::run(QApplication& qtApp) {
   // Settings, device master, data and logs live in the own data root: the program's folder,
   // or the user's own folder for an installed program.
   const QFileInfo program(QCoreApplication::applicationFilePath());
-  const std::filesystem::path programDir = ownDataRoot(pathFromText(program.absolutePath().toStdString()));
+  const std::filesystem::path programFolder = pathFromText(program.absolutePath().toStdString());
+  const std::filesystem::path programDir = ownDataRoot(programFolder);
   AppContext app(programDir, program.completeBaseName().toStdString());
   if (const QString& problem = instance.channelProblem(); !problem.isEmpty()) {
     qWarning().noquote() << problem;
@@ -75,6 +76,9 @@ int CPelnorApp::run(QApplication& qtApp) {
   frame->applyPlacement(app.settings);
   quitAfterFirstPaintWhenAsked(*frame);
   frame->showNormal();
+  if (const auto notice = unwritableCopyNotice(programFolder, programDir, app.settings)) {
+    app.guiReporter.info(*notice);
+  }
   quitOnTerminationSignals(*frame, [&frame] { frame->close(); });
   starting = false;
 

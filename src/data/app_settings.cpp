@@ -30,6 +30,8 @@ constexpr const char* kMachineKeys[] = {"受信データの表示", "txtOutDir",
 // No program: the file opens in the program the desktop associates with its kind (xdg-open
 // on Linux, the shell's "open" on Windows), which works on every machine.
 constexpr const char* kDefaultViewer = "";
+// The default of earlier versions: the desktop's program on Linux, a program Windows has not.
+constexpr const char* kOldDefaultViewer = "xdg-open";
 
 }  // namespace
 
@@ -78,6 +80,7 @@ void CAppSettings::Load(const std::string& installationId, DataLocation& locatio
   csvOutDir = settings.getString(kSetting, "txtOutDir", pathText(ini.ProgramDir() / "REPORT"), wb);
   openAfterCsv = settings.getInt(kSetting, "IsOutExe", 1, wb);
   csvViewer = settings.getString(kSetting, "txtOutExe", kDefaultViewer, wb);
+  if (csvViewer == kOldDefaultViewer) csvViewer = kDefaultViewer;
   rawOutDir = settings.getString(kSetting, "txtValOutDir", "", wb);
   copyDir = settings.getString(kSetting, "DatCopyDir", pathText(homeFolder()), wb);
 
@@ -97,6 +100,8 @@ void CAppSettings::Load(const std::string& installationId, DataLocation& locatio
   // A limit of no days, or beyond any data's age, is a typing error: the default stands.
   notCollectedDays = settings.getInt(kOverview, "NotCollectedDays", kDefaultNotCollectedDays, wb);
   if (notCollectedDays < 1 || notCollectedDays > kMostNotCollectedDays) notCollectedDays = kDefaultNotCollectedDays;
+
+  unwritableFolderTold = settings.getString(kSetting, "UnwritableFolderTold", "", false);
 
   corpName = labels.getString(kReport, "CorpName", "", wb);
   inputTitle1 = labels.getString(kReport, "InputTitle1", "事業所", wb);
@@ -125,6 +130,7 @@ void CAppSettings::Save(const std::string& installationId, const DataLocation& l
   settings.writeUInt(kGraph, "使用電力量色", energyColor);
   settings.writeInt(kGraph, "使用電力量太さ", energyWidth);
   settings.writeUInt(kGraph, "デマンド色", demandColor);
+  if (!unwritableFolderTold.empty()) settings.write(kSetting, "UnwritableFolderTold", unwritableFolderTold);
   settings.save();
 }
 

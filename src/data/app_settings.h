@@ -69,6 +69,8 @@ class CAppSettings {
   int32_t notCollectedDays = 35;
   std::string corpName;
   std::string inputTitle1;
+  // The program folder the user was told they cannot write in (own_root.h), so it is said once.
+  std::string unwritableFolderTold;
 
   // Any maintenance switch on puts the program in debug mode.
   bool debugMode() const { return noSerialPort != 0 || commLog != 0 || printPreview != 0; }

@@ -1,6 +1,8 @@
 // The platform-neutral part of the file system layer.
 #include "data/file_system.h"
 
+#include <string>
+
 namespace pelnor {
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
@@ -16,6 +18,10 @@ std::optional<std::string> readDenyingWriters(const std::filesystem::path& path)
   } catch (const FileError&) {
     return std::nullopt;
   }
+}
+
+std::string writeProbeName(unsigned processId, int attempt) {
+  return ".pelnor-write-test-" + std::to_string(processId) + "-" + std::to_string(attempt);
 }
 
 }  // namespace pelnor

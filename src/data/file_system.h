@@ -126,7 +126,9 @@ struct FileFacts {
 std::optional<FileFacts> fileFacts(const std::filesystem::path& path);
 // Sets an open file's modification time (the logs keep their period in it).
 void setModifiedTime(int fd, std::time_t when);
-// Whether this user may write the file or folder.
+// Whether this user may write the file, or make files in the folder (tried by making one).
 bool canWrite(const std::filesystem::path& path);
+// The name of the file that tries a folder: the process and the attempt keep it unique.
+std::string writeProbeName(unsigned processId, int attempt);
 
 }  // namespace pelnor

@@ -251,7 +251,24 @@ void setModifiedTime(int fd, std::time_t when) {
   ::futimens(fd, times);
 }
 
-bool canWrite(const std::filesystem::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+// A folder is tried by making a file in it and removing it again: the mode bits, ACLs, a
+// read-only mount and a folder that takes no files at all (/proc) are all seen so.
+bool canWrite(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) return ::access(path.c_str(), W_OK) == 0;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::filesystem::path probe = path / writeProbeName(static_cast<unsigned>(::getpid()), attempt);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
 
 PathKind pathKindAt(const std::filesystem::path& path) {
   struct stat st {};

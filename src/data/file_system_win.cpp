@@ -243,7 +243,35 @@ void setModifiedTime(int fd, std::time_t when) {
   ::_futime64(fd, &times);
 }
 
-bool canWrite(const std::filesystem::path& path) { return ::_waccess(path.c_str(), 2) == 0; }
+// A folder is tried by making a file in it, removed when closed: _waccess reads only the
+// read-only attribute, while ACLs and read-only shares refuse the write itself. A file is
+// opened for writing; one another program holds is judged by its attribute.
+bool canWrite(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(file);
+      return true;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION && ::_waccess(path.c_str(), 2) == 0;
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::filesystem::path probe = path / writeProbeName(::GetCurrentProcessId(), attempt);
+    const HANDLE file =
+        ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(file);
+      return true;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
+}
 
 PathKind pathKindAt(const std::filesystem::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());

@@ -82,6 +82,28 @@ TEST_F(AppSettingsTest, FileFromAnotherInstallationRevertsExactlyFourKeys) {
   EXPECT_EQ(again.installationChanged, 0);
 }
 
+// Earlier versions stored "xdg-open" as the program that opens an export; Windows has no
+// such program, so it is read as the desktop's own program, which it was on Linux too.
+TEST_F(AppSettingsTest, TheOldDefaultViewerIsReadAsTheDesktopsOwnProgram) {
+  writeFile(settings.ini.Path(), "[Setting]\r\nProductId=mine\r\nIsOutExe=1\r\ntxtOutExe=xdg-open\r\n");
+  settings.Load("mine", location);
+  EXPECT_EQ(settings.csvViewer, "");
+  settings.Save("mine", location);
+  EXPECT_NE(settingsText().find("txtOutExe=\r\n"), std::string::npos) << settingsText();
+}
+
+// The folder a user was told of is kept, so the next start does not tell it again.
+TEST_F(AppSettingsTest, TheUnwritableFolderToldIsKept) {
+  settings.Load("mine", location);
+  EXPECT_EQ(settingsText().find("UnwritableFolderTold"), std::string::npos) << "not written until told";
+  settings.unwritableFolderTold = "/mnt/共有/Pelnor";
+  settings.Save("mine", location);
+  CAppSettings again;
+  again.Open(dir.path(), "Pelnor");
+  again.Load("mine", location);
+  EXPECT_EQ(again.unwritableFolderTold, "/mnt/共有/Pelnor");
+}
+
 // The settings file is read once and replaced only when its bytes change: a start with
 // every key present leaves the very same file; line ends of another system are still
 // made CR LF, as every write of the profile functions makes them.
