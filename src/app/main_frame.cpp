@@ -35,6 +35,7 @@
 #include "ui/icons.h"
 #include "ui/period_bar.h"
 #include "ui/print_preview.h"
+#include "ui/printer_check.h"
 #include "views/print_pages.h"
 
 namespace pelnor {
@@ -349,6 +350,7 @@ QPrinter& CMainFrame::printer() {
 }
 
 void CMainFrame::onPrint(bool preview) {
+  if (!preview && !printerReady(app_.reporter)) return;
   if (overviewInFront()) {
     printOverview(preview);
     return;

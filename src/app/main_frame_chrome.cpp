@@ -19,6 +19,7 @@
 #include "ui/icons.h"
 #include "ui/lock_key_panes.h"
 #include "ui/period_bar.h"
+#include "ui/printer_check.h"
 #include "ui/screen_fit.h"
 
 namespace pelnor {
@@ -137,6 +138,7 @@ void CMainFrame::buildActions() {
   connect(action(cmd::kPrint), &QAction::triggered, this, [this] { onPrint(false); });
   connect(action(cmd::kPrintPreview), &QAction::triggered, this, [this] { onPrint(true); });
   connect(action(cmd::kPrintSetup), &QAction::triggered, this, [this] {
+    if (!printerReady(app_.reporter)) return;
     QPageSetupDialog dialog(&printer(), this);
     dialog.exec();
   });

@@ -69,8 +69,10 @@ std::optional<std::string> DataLocation::folderCreationProblem(const std::filesy
   if (!path.empty()) std::filesystem::create_directories(path, ec);
   if (!path.empty() && !ec && std::filesystem::is_directory(path, ec)) return std::nullopt;
   if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-  return formatText("フォルダを作成できませんでした\n%s\n%s", pathText(path).c_str(),
-                    errorCodeText(ec).c_str());
+  // The C library's EINVAL for a name Windows refuses (? * : < > | ") is said in words.
+  const std::string reason =
+      ec == std::errc::invalid_argument ? "フォルダ名に使用できない文字が含まれています" : errorCodeText(ec);
+  return formatText("フォルダを作成できませんでした\n%s\n%s", pathText(path).c_str(), reason.c_str());
 }
 
 std::filesystem::path DataLocation::personalFolder() {

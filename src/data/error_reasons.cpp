@@ -26,7 +26,7 @@ std::string errnoReason(int error) {
 }
 
 std::string withReason(const std::string& systemText, const std::string& reason) {
-  return reason.empty() ? systemText : reason + "（" + systemText + "）";
+  return reason.empty() ? systemText : reason;
 }
 
 std::string errorCodeReason(const std::error_code& error) {

@@ -1,6 +1,6 @@
 // Japanese reasons for the system errors a user can act on (a full disk, a missing
-// folder, no permission, a busy device), put before the system's own text, which often
-// is English.
+// folder, no permission, a busy device), said instead of the system's own text, which
+// often is English; other errors keep the system's text.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace pelnor {
 std::string errnoReason(int error);
 // For this platform's own error codes: errno here, GetLastError's codes on Windows.
 std::string systemErrorReason(uint32_t code);
-// "reason（system text）", or the system text alone when there is no reason for it.
+// The reason, or the system text when there is no reason for it.
 std::string withReason(const std::string& systemText, const std::string& reason);
 // The reason for an error code, whichever category it is of.
 std::string errorCodeReason(const std::error_code& error);

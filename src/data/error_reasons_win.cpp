@@ -21,6 +21,8 @@ std::string systemErrorReason(uint32_t code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
       return "ファイルまたはフォルダが見つかりません";
+    case ERROR_INVALID_NAME:
+      return "名前に使用できない文字が含まれています";
     case ERROR_DEVICE_NOT_CONNECTED:
     case ERROR_DEV_NOT_EXIST:
       return "装置が見つかりません（接続を確かめてください）";

@@ -1,5 +1,6 @@
-// Paths and the UTF-8 text the program keeps them as. On Windows a path built from a plain
-// std::string takes the bytes in the system's code page, so every crossing goes through here.
+// Paths and the UTF-8 text the program keeps them as, written with the platform's
+// separators. On Windows a path built from a plain std::string takes the bytes in the
+// system's code page, so every crossing goes through here.
 // And the tidy form of a path, for telling whether two name the same place.
 #pragma once
 
@@ -8,8 +9,11 @@
 
 namespace pelnor {
 
+// With the platform's separators: Qt writes "C:/x" on Windows, where a user reads "C:\x".
 inline std::filesystem::path pathFromText(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+  path.make_preferred();
+  return path;
 }
 
 inline std::string pathText(const std::filesystem::path& path) {

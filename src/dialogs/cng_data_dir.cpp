@@ -1,7 +1,6 @@
 #include "dialogs/cng_data_dir.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "comm/program_state.h"
+#include "ui/folder_choice.h"
 
 namespace pelnor {
 
@@ -47,8 +47,8 @@ CCngDataDir::CCngDataDir(ProgramState& app, QWidget* parent) : QDialog(parent), 
 
   connect(own_, &QRadioButton::toggled, this, &CCngDataDir::followChoice);
   connect(browse_, &QPushButton::clicked, this, [this] {
-    QString chosen =
-        QFileDialog::getExistingDirectory(this, "表示するデータ保存場所を選んでください", path_->text());
+    const QString chosen =
+        chooseKeepableFolder(this, "表示するデータ保存場所を選んでください", path_->text(), app_.reporter);
     if (!chosen.isEmpty()) path_->setText(chosen);
   });
   connect(buttons, &QDialogButtonBox::accepted, this, &CCngDataDir::accept);
@@ -63,6 +63,7 @@ void CCngDataDir::followChoice() {
 
 void CCngDataDir::accept() {
   if (path_->text().size() > kMaxPathChars) return;
+  if (other_->isChecked() && !isKeepableFolder(path_->text().trimmed(), app_.reporter)) return;
   app_.location.choose(path_->text().toStdString(), own_->isChecked(), app_.reporter);
   QDialog::accept();
 }

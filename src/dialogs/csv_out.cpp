@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include "comm/program_state.h"
 #include "data/text_export.h"
 #include "dialogs/output_target.h"
+#include "ui/folder_choice.h"
 #include "ui/input_label.h"
 
 namespace pelnor {
@@ -115,12 +117,12 @@ CCsvOut::CCsvOut(ProgramState& app, const QString& fileName, bool monthly, QWidg
   connect(openAfter_, &QCheckBox::toggled, programGroup_, &QWidget::setEnabled);
   connect(browse, &QPushButton::clicked, this, [this] {
     const QString chosen =
-        QFileDialog::getExistingDirectory(this, "フォルダ選択をしてください", folder_->text());
+        chooseKeepableFolder(this, "フォルダ選択をしてください", folder_->text(), app_.reporter);
     if (!chosen.isEmpty()) folder_->setText(chosen);
   });
   connect(chooseProgram, &QPushButton::clicked, this, [this] {
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, "起動プログラム", program_->text(), "プログラム (*)");
+    const QString chosen = QDir::toNativeSeparators(
+        QFileDialog::getOpenFileName(this, "起動プログラム", program_->text(), "プログラム (*)"));
     if (!chosen.isEmpty()) program_->setText(chosen);
   });
   connect(buttons, &QDialogButtonBox::accepted, this, &CCsvOut::accept);

@@ -1,7 +1,6 @@
 #include "dialogs/csv_out_val.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "data/text.h"
 #include "data/text_export.h"
 #include "dialogs/output_target.h"
+#include "ui/folder_choice.h"
 #include "ui/input_label.h"
 
 namespace pelnor {
@@ -56,7 +56,7 @@ CCsvOutVal::CCsvOutVal(ProgramState& app, const DateTime& date, const QString& f
   layout->addWidget(buttons, 6, 0, 1, 2);
   connect(browse, &QPushButton::clicked, this, [this] {
     const QString chosen =
-        QFileDialog::getExistingDirectory(this, "フォルダ選択をしてください", folder_->text());
+        chooseKeepableFolder(this, "フォルダ選択をしてください", folder_->text(), app_.reporter);
     if (!chosen.isEmpty()) folder_->setText(chosen);
   });
   connect(buttons, &QDialogButtonBox::accepted, this, &CCsvOutVal::accept);

@@ -1,7 +1,6 @@
 #include "dialogs/dat_copy.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "data/data_copy.h"
 #include "data/text.h"
 #include "ui/device_list.h"
+#include "ui/folder_choice.h"
 #include "ui/input_label.h"
 
 namespace pelnor {
@@ -49,7 +49,7 @@ CDatCopy::CDatCopy(ProgramState& app, QWidget* parent) : QDialog(parent), app_(a
   layout->addWidget(buttons, 4, 0, 1, 2);
   connect(browse, &QPushButton::clicked, this, [this] {
     const QString chosen =
-        QFileDialog::getExistingDirectory(this, "コピー先を選んでください", destination_->text());
+        chooseKeepableFolder(this, "コピー先を選んでください", destination_->text(), app_.reporter);
     if (!chosen.isEmpty()) destination_->setText(chosen);
   });
   connect(buttons, &QDialogButtonBox::accepted, this, &CDatCopy::accept);
@@ -64,6 +64,7 @@ void CDatCopy::accept() {
     app_.reporter.error("コピーする機器を選んでください");
     return;
   }
+  if (!text.isEmpty() && !isKeepableFolder(text, app_.reporter)) return;
   if (!text.isEmpty()) chosenFolder_ = text.toStdString();
   const int32_t id = row >= 0 ? app_.registry.deviceAt(row).deviceId : DeviceRecord::kNoDevice;
   if (copyDeviceData(app_.location, app_.registry, id, text.toStdString(), app_.storage)) QDialog::accept();

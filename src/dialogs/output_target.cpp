@@ -3,6 +3,7 @@
 #include "data/data_location.h"
 #include "data/reporter.h"
 #include "data/text.h"
+#include "ui/folder_choice.h"
 
 namespace pelnor {
 
@@ -17,6 +18,7 @@ std::optional<std::filesystem::path> outputTarget(const QString& folderText, con
   };
   if (file.empty()) return refuse("出力ファイル名を指定してください");
   if (folder.empty()) return refuse("出力先を指定してください");
+  if (!isKeepableFolder(folderText.trimmed(), reporter)) return std::nullopt;
   const std::filesystem::path folderPath = pathFromText(folder);
   std::error_code ec;
   if (!std::filesystem::is_directory(folderPath, ec)) {

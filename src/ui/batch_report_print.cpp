@@ -21,6 +21,7 @@
 #include "data/file_errors.h"
 #include "data/path_text.h"
 #include "data/text.h"
+#include "ui/printer_check.h"
 #include "views/batch_pages.h"
 
 namespace pelnor {
@@ -94,7 +95,8 @@ QPrinter& windowPrinter(QWidget* parent, std::unique_ptr<QPrinter>& own) {
   return *own;
 }
 
-void printOnPrinter(QWidget* parent, BatchRun& run) {
+void printOnPrinter(QWidget* parent, AppContext& app, BatchRun& run) {
+  if (!printerReady(app.reporter)) return;
   std::unique_ptr<QPrinter> own;
   QPrinter& printer = windowPrinter(parent, own);
   printer.setPrintRange(QPrinter::AllPages);
@@ -184,7 +186,7 @@ void printReportsInBatch(QWidget* parent, AppContext& app, const std::vector<int
   choice.setDefaultButton(toPdf);
   choice.exec();
   BatchRun run(parent, app, ids, month);
-  if (choice.clickedButton() == toPrinter) printOnPrinter(parent, run);
+  if (choice.clickedButton() == toPrinter) printOnPrinter(parent, app, run);
   if (choice.clickedButton() == toPdf) printToPdf(parent, app, run);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using namespace test;
 
-TEST(ErrorReasonsTest, CommonErrorsHaveAJapaneseReasonBeforeTheSystemText) {
+TEST(ErrorReasonsTest, CommonErrorsAreSaidInJapaneseInsteadOfTheSystemText) {
   const struct {
     int error;
     const char* reason;  // empty: the system text alone
@@ -36,7 +36,7 @@ TEST(ErrorReasonsTest, CommonErrorsHaveAJapaneseReasonBeforeTheSystemText) {
     EXPECT_EQ(systemErrorReason(static_cast<uint32_t>(c.error)), c.reason) << c.error;
     const std::string system = std::strerror(c.error);
     const std::string text = errorCodeText(std::make_error_code(static_cast<std::errc>(c.error)));
-    EXPECT_EQ(text, *c.reason ? std::string(c.reason) + "（" + system + "）" : system) << c.error;
+    EXPECT_EQ(text, *c.reason ? std::string(c.reason) : system) << c.error;
   }
 }
 
@@ -49,6 +49,13 @@ TEST(ErrorReasonsTest, AFolderThatCannotBeMadeIsSaidWithItsPath) {
   const std::optional<std::string> problem = DataLocation::folderCreationProblem(blocked);
   ASSERT_TRUE(problem.has_value());
   EXPECT_EQ(problem->rfind("フォルダを作成できませんでした\n" + pathText(blocked) + "\n", 0), 0u) << *problem;
+#ifdef _WIN32
+  // A name Windows refuses (what "Café" becomes in a cp932 file) is said in words, not in
+  // the C library's English.
+  const std::optional<std::string> refused = DataLocation::folderCreationProblem(dir / "Caf?");
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_NE(refused->find("使用できない文字が含まれています"), std::string::npos) << *refused;
+#endif
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "gui_fixture.h"
 #include "modal_driver.h"
 #include "support/file_fixtures.h"
+#include "support/scripted_reporter.h"
+#include "ui/folder_choice.h"
+#include "ui/printer_check.h"
 #include "views/print_pages.h"
 
 namespace pelnor {
@@ -191,6 +194,46 @@ TEST_F(OutputTest, TheCsvDialogChecksItsEntriesAndWrites) {
   EXPECT_TRUE(driver.texts[3].startsWith("テキストファイルへ正常に出力しました"));
   EXPECT_TRUE(std::filesystem::exists(dir / "out" / "csv" / pathFromText(name.toStdString())));
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The settings file is cp932: a folder it cannot name would come back as another one
+// ("Caf? ?"), so it is refused when typed or chosen, naming the characters.
+TEST_F(OutputTest, AFolderTheSettingsCannotHoldIsRefusedNamingItsCharacters) {
+  CCsvOut dialog(app, Period::Month, DateTime::fromFields(2024, 1, 1));
+  dialog.openAfterBox().setChecked(false);
+  const QString folder = QString::fromStdString(pathText(dir / "Café Ü"));
+  dialog.folderEdit().setText(folder);
+  ModalDriver driver;
+  driver.answer(QMessageBox::Ok);
+  dialog.accept();
+  ASSERT_TRUE(driver.done());
+  EXPECT_EQ(driver.texts[0], "フォルダ名に使用できない文字が含まれています：é Ü\n" + folder);
+  EXPECT_FALSE(std::filesystem::exists(dir / pathFromText("Café Ü")));
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+  ScriptedReporter reporter;
+  EXPECT_TRUE(isKeepableFolder(QString::fromStdString(pathText(dir / "需要データ")), reporter));
+  EXPECT_TRUE(reporter.messages().empty());
+}
+
+// Windows' own print dialogs show nothing without a printer: the user is told instead. Qt's
+// dialog can still print into a PDF file.
+TEST(PrinterCheck, NoPrinterIsSaidWhereTheDialogWouldShowNothing) {
+  const struct {
+    QStringList printers;
+    PrintDialogKind dialog;
+    bool ready;
+  } cases[] = {
+      {{}, PrintDialogKind::PlatformOwn, false},
+      {{"事務所のレーザー"}, PrintDialogKind::PlatformOwn, true},
+      {{}, PrintDialogKind::WithPdfPrinter, true},
+  };
+  for (const auto& c : cases) {
+    ScriptedReporter reporter;
+    EXPECT_EQ(printerReady(c.printers, c.dialog, reporter), c.ready) << c.printers.size();
+    EXPECT_EQ(reporter.texts(), c.ready ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"プリンタがインストールされていません"});
+  }
 }
 
 // ファイル → Excelファイル出力 writes the shown month's workbook, named as the CLI names it,
