@@ -2,9 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +189,7 @@ COverviewView::~COverviewView() { loader_->stop(); }
 
 void COverviewView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  restoreCurrentRow();
   if (!loadWhenShown_) return;
   // The rows are read once the rows' place has been painted (or soon, if it never is), so
   // that the window's first picture waits for none of them.
@@ -196,6 +198,12 @@ void COverviewView::showEvent(QShowEvent* event) {
 
 void COverviewView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  // A screen reader takes the table's current cell for the focus even while it is hidden:
+  // the current row is kept aside until the overview is shown again.
+  if (const std::optional<int32_t> current = currentDevice()) {
+    keepCurrent_ = current;
+    table_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
   // Rows not yet read wait until the overview is shown again: meanwhile the files are the
   // other views' and the printing's.
   if (loader_->running()) {
@@ -209,6 +217,14 @@ bool COverviewView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_->viewport() && event->type() == QEvent::Paint && loadWhenShown_)
     QTimer::singleShot(0, this, [this] { loadIfWaiting(); });
   return QWidget::eventFilter(watched, event);
+}
+
+void COverviewView::restoreCurrentRow() {
+  if (!keepCurrent_ || loadWhenShown_ || model_->rowOf(*keepCurrent_) < 0) return;
+  const QModelIndex index = proxy_->mapFromSource(model_->index(model_->rowOf(*keepCurrent_), 0));
+  keepCurrent_.reset();
+  // The selection, which batch printing uses, stays as it was.
+  if (index.isValid()) table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
 void COverviewView::loadIfWaiting() {

@@ -81,6 +81,8 @@ class COverviewView : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The row that was current before the overview was hidden is current again.
+  void restoreCurrentRow();
   void loadIfWaiting();
   // The table's model, headings and sorting, made with the first rows: measuring twelve
   // Japanese headings would cost the window's first picture a tenth of its time.

@@ -1,9 +1,11 @@
 #include "ui/spoken_names.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QToolButton>
 
 #include "ui/input_label.h"
 
@@ -19,6 +21,15 @@ bool comesBefore(const QWidget& a, const QWidget& b) {
   return siblings.indexOf(&a) < siblings.indexOf(&b);
 }
 
+// A tool bar's button shows its action's text without the "&", so the letter is looked
+// for in the action.
+void nameButton(QAbstractButton& button) {
+  if (!button.accessibleName().isEmpty()) return;
+  auto* tool = qobject_cast<QToolButton*>(&button);
+  const QString text = tool && tool->defaultAction() ? tool->defaultAction()->text() : button.text();
+  if (hasLetter(text)) button.setAccessibleName(spokenLabel(text));
+}
+
 class SpokenNames : public QObject {
  public:
   using QObject::QObject;
@@ -26,12 +37,10 @@ class SpokenNames : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Show) return false;
+    // Every button as it is shown, also those made after their window was.
+    if (auto* button = qobject_cast<QAbstractButton*>(watched)) nameButton(*button);
     auto* window = qobject_cast<QWidget*>(watched);
     if (!window || !window->isWindow()) return false;
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-      if (button->accessibleName().isEmpty() && hasLetter(button->text()))
-        button->setAccessibleName(spokenLabel(button->text()));
-    }
     for (QLabel* label : window->findChildren<QLabel*>()) {
       if (!label->buddy()) continue;
       // Readers go through a window in the order of its children: the label first. Stacking

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPdfWriter>
@@ -221,6 +222,23 @@ TEST_F(OverviewTest, LeavingTheOverviewGivesTheSelectorsBackToTheLoadedPeriods) 
   EXPECT_EQ(frame->periodBar().dateSelector().count(), periods);
   EXPECT_EQ(frame->periodBar().dateSelector().currentText(), shown);
   EXPECT_TRUE(frame->periodBar().kindSelector().isEnabled());
+}
+
+// A screen reader takes a table's current cell for the focus even while the table is
+// hidden: the hidden overview has none, and its row is current again when it is shown.
+TEST_F(OverviewTest, TheHiddenOverviewHasNoCurrentCellAndGetsItsRowBack) {
+  QItemSelectionModel& selection = *table().selectionModel();
+  selection.select(table().model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selection.setCurrentIndex(table().model()->index(2, 0),
+                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(view()->currentDevice(), 30);
+  frame->showPastData(12, DateTime::fromFields(2024, 2, 1), 2);
+  ASSERT_FALSE(view()->isVisible());
+  EXPECT_FALSE(table().currentIndex().isValid());
+  EXPECT_EQ(view()->selectedDevices(), (std::vector<int32_t>{7, 30})) << "the selection stays";
+  frame->action(cmd::kOverview)->trigger();
+  waitLoaded();
+  EXPECT_EQ(view()->currentDevice(), 30);
 }
 
 TEST_F(OverviewTest, ThePrintedListAndTheCsvHoldTheShownRowsInTheirOrder) {
