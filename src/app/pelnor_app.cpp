@@ -14,6 +14,7 @@
 #include "app/sheet_accessible.h"
 #include "app/single_instance.h"
 #include "data/own_root.h"
+#include "ui/closed_list_focus.h"
 #include "ui/deferred_icons.h"
 #include "ui/file_dialog_columns.h"
 #include "ui/first_paint_quit.h"
@@ -34,6 +35,7 @@ int CPelnorApp::run(QApplication& qtApp) {
   installQtTranslation(qtApp);
   fitFileDialogColumns(qtApp);
   nameControlsByTheirWords(qtApp);
+  clearClosedListsCurrentItem(qtApp);
   installSheetAccessibility();
 
   // A second start hands over to the first before it touches any file or folder.

@@ -174,6 +174,28 @@ TEST(ColorNames, AButtonSaysItsColourInWords) {
   EXPECT_EQ(button.accessibleDescription(), "青");
 }
 
+// A screen reader takes a list's current item for the focus even while the list is closed:
+// a closed combo box's list has none, and the choice is current again when it opens.
+TEST(ClosedListFocus, AClosedComboBoxListHasNoCurrentItem) {
+  QComboBox kinds;
+  kinds.addItems({"日別", "月別", "年別"});
+  kinds.setCurrentIndex(1);
+  kinds.show();
+  kinds.showPopup();
+  ASSERT_EQ(kinds.view()->currentIndex().row(), 1);
+  // Chosen by Enter, which takes the list's current item after the list is hidden.
+  kinds.view()->setCurrentIndex(kinds.model()->index(2, 0));
+  QTest::keyClick(kinds.view(), Qt::Key_Return);
+  EXPECT_EQ(kinds.currentText(), "年別");
+  ASSERT_FALSE(kinds.view()->isVisible());
+  QTest::qWait(0);
+  EXPECT_FALSE(kinds.view()->currentIndex().isValid());
+  kinds.showPopup();
+  EXPECT_EQ(kinds.view()->currentIndex().row(), 2);
+  kinds.hidePopup();
+  EXPECT_EQ(kinds.currentText(), "年別");
+}
+
 TEST(ColorPopupKeys, ArrowsMoveOverTheCellsEnterChoosesEscapeCloses) {
   struct Case {
     const char* what;

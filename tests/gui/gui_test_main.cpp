@@ -5,6 +5,7 @@
 
 #include "app/sheet_accessible.h"
 #include "support/temp_dir.h"
+#include "ui/closed_list_focus.h"
 #include "ui/file_dialog_columns.h"
 #include "ui/qt_translation.h"
 #include "ui/spoken_names.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   pelnor::installQtTranslation(app);
   pelnor::fitFileDialogColumns(app);
   pelnor::nameControlsByTheirWords(app);
+  pelnor::clearClosedListsCurrentItem(app);
   pelnor::installSheetAccessibility();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
