@@ -32,26 +32,27 @@ void LeastSizeCanvas::fitToView() {
   // A bar takes room from the other direction, which may call for that bar too.
   const int across = vertical_->sizeHint().width();
   const int along = horizontal_->sizeHint().height();
+  const int height = view_.height() - top_;
   bool needH = view_.width() < least_.width();
-  bool needV = view_.height() < least_.height();
+  bool needV = height < least_.height();
   needH = needH || (needV && view_.width() - across < least_.width());
-  needV = needV || (needH && view_.height() - along < least_.height());
+  needV = needV || (needH && height - along < least_.height());
   const int visibleW = view_.width() - (needV ? across : 0);
-  const int visibleH = view_.height() - (needH ? along : 0);
+  const int visibleH = height - (needH ? along : 0);
   horizontal_->setRange(0, std::max(0, least_.width() - visibleW));
   horizontal_->setPageStep(std::max(1, visibleW));
   vertical_->setRange(0, std::max(0, least_.height() - visibleH));
   vertical_->setPageStep(std::max(1, visibleH));
   horizontal_->setGeometry(0, view_.height() - along, visibleW, along);
-  vertical_->setGeometry(view_.width() - across, 0, across, visibleH);
+  vertical_->setGeometry(view_.width() - across, top_, across, visibleH);
   horizontal_->setVisible(needH);
   vertical_->setVisible(needV);
 }
 
 QRect LeastSizeCanvas::pictureRect() const {
   const int visibleW = view_.width() - (vertical_->isVisibleTo(&view_) ? vertical_->width() : 0);
-  const int visibleH = view_.height() - (horizontal_->isVisibleTo(&view_) ? horizontal_->height() : 0);
-  return QRect(-horizontal_->value(), -vertical_->value(), std::max(visibleW, least_.width()),
+  const int visibleH = view_.height() - top_ - (horizontal_->isVisibleTo(&view_) ? horizontal_->height() : 0);
+  return QRect(-horizontal_->value(), top_ - vertical_->value(), std::max(visibleW, least_.width()),
                std::max(visibleH, least_.height()));
 }
 

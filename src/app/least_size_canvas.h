@@ -18,6 +18,9 @@ class LeastSizeCanvas : public QObject {
  public:
   // least is in logical pixels, so a scaled screen scrolls sooner.
   LeastSizeCanvas(QWidget& view, QSize least);
+  // The picture starts this far below the view's top (a bar of inputs above it stays put).
+  void setTop(int top) { top_ = top; }
+  int top() const { return top_; }
 
   // The rectangle to paint the picture into, in the view's coordinates: the part the bars
   // leave, grown to the least size and moved by the scroll.
@@ -33,6 +36,7 @@ class LeastSizeCanvas : public QObject {
  private:
   QWidget& view_;
   QSize least_;
+  int top_ = 0;
   QScrollBar* horizontal_;
   QScrollBar* vertical_;
 };

@@ -1,19 +1,25 @@
 #include "app/view_analysis.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QWheelEvent>
 
+#include "app/least_size_canvas.h"
 #include "app/pelnor_doc.h"
 #include "app/view_graph.h"
 #include "data/root_settings.h"
 
 namespace pelnor {
 
-CViewAnalysis::CViewAnalysis(CPelnorDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+CViewAnalysis::CViewAnalysis(CPelnorDoc& doc, QWidget* parent)
+    : QWidget(parent), doc_(doc), canvas_(new LeastSizeCanvas(*this, kLeastSize)) {
   prepareView(*this, "CViewAnalysis", "分析", doc_);
   capBar_ = new QWidget(this);
+  // Painted over whatever of the scrolled picture its drawing lets reach up here.
+  capBar_->setAutoFillBackground(true);
   auto* layout = new QHBoxLayout(capBar_);
   layout->setContentsMargins(6, 2, 6, 2);
   capEdit_ = new QLineEdit(capBar_);
@@ -50,12 +56,23 @@ void CViewAnalysis::takeCap() {
 
 void CViewAnalysis::resizeEvent(QResizeEvent*) {
   capBar_->setGeometry(0, 0, width(), capBar_->sizeHint().height());
+  canvas_->setTop(capBar_->height());
+  canvas_->fitToView();
+}
+
+void CViewAnalysis::wheelEvent(QWheelEvent* event) { canvas_->scrollByWheel(*event); }
+
+void CViewAnalysis::keyPressEvent(QKeyEvent* event) {
+  if (!canvas_->scrollByKey(*event)) QWidget::keyPressEvent(event);
 }
 
 void CViewAnalysis::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QRect area = rect().adjusted(0, capBar_->height(), 0, 0);
+  // The picture scrolls under the cap's bar, which stays.
+  painter.setClipRect(rect().adjusted(0, capBar_->height(), 0, 0));
+  const QRect area = canvas_->pictureRect();
   doc_.analysis().Draw(painter, area, doc_.screenMetrics(area.size()));
+  painter.setClipping(false);
   paintFocusFrame(*this, painter);
 }
 

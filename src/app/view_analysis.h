@@ -10,17 +10,24 @@ class QLineEdit;
 namespace pelnor {
 
 class CPelnorDoc;
+class LeastSizeCanvas;
 
 class CViewAnalysis : public QWidget {
   Q_OBJECT
 
  public:
+  // Below this the tables' texts would be too small to read: the view scrolls instead.
+  static constexpr QSize kLeastSize{980, 640};
+
   explicit CViewAnalysis(CPelnorDoc& doc, QWidget* parent = nullptr);
   QLineEdit& capEdit() { return *capEdit_; }
+  LeastSizeCanvas& canvas() const { return *canvas_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void takeCap();
@@ -28,6 +35,7 @@ class CViewAnalysis : public QWidget {
   CPelnorDoc& doc_;
   QWidget* capBar_;
   QLineEdit* capEdit_;
+  LeastSizeCanvas* canvas_;
 };
 
 }  // namespace pelnor

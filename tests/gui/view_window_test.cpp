@@ -9,6 +9,7 @@
 
 #include "app/frame_switch_wnd.h"
 #include "app/least_size_canvas.h"
+#include "app/view_analysis.h"
 #include "app/view_graph.h"
 #include "app/view_report.h"
 #include "app/view_sheet.h"
@@ -132,17 +133,23 @@ TEST_F(ViewWindowTest, ATableFirstShownForAYearOpensAtItsNewestMonth) {
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
-// Below their least size the graph and the report keep their picture and scroll, by keys
-// too; above it they fill the view.
-TEST_F(ViewWindowTest, TheGraphAndTheReportScrollBelowTheirLeastSize) {
+// Below their least size the graph, the report and the analysis keep their picture and
+// scroll, by keys too; above it they fill the view (the analysis below its cap's bar).
+TEST_F(ViewWindowTest, TheGraphTheReportAndTheAnalysisScrollBelowTheirLeastSize) {
   chooseKind(1);  // 月別, so that the report can be shown
-  for (int command : {cmd::kGraph, cmd::kReport}) {
+  for (int command : {cmd::kGraph, cmd::kReport, cmd::kAnalysis}) {
     trigger(command);
     QWidget* view = frame->switchFrame().currentWidget();
-    LeastSizeCanvas* canvas = command == cmd::kGraph ? &qobject_cast<CViewGraph*>(view)->canvas()
-                                                     : &qobject_cast<CViewReport*>(view)->canvas();
     SCOPED_TRACE(view->objectName().toStdString());
-    const QSize least = command == cmd::kGraph ? CViewGraph::kLeastSize : CViewReport::kLeastSize;
+    LeastSizeCanvas* canvas = nullptr;
+    QSize least;
+    if (auto* graph = qobject_cast<CViewGraph*>(view))
+      canvas = &graph->canvas(), least = CViewGraph::kLeastSize;
+    if (auto* report = qobject_cast<CViewReport*>(view))
+      canvas = &report->canvas(), least = CViewReport::kLeastSize;
+    if (auto* analysis = qobject_cast<CViewAnalysis*>(view))
+      canvas = &analysis->canvas(), least = CViewAnalysis::kLeastSize;
+    ASSERT_NE(canvas, nullptr);
 
     view->resize(least.width() / 2, least.height() / 2);
     EXPECT_TRUE(canvas->verticalBar().isVisibleTo(view));
@@ -154,12 +161,13 @@ TEST_F(ViewWindowTest, TheGraphAndTheReportScrollBelowTheirLeastSize) {
     EXPECT_EQ(canvas->pictureRect().bottom(), view->height() - canvas->horizontalBar().height() - 1)
         << "its bottom in sight";
     QTest::keyClick(view, Qt::Key_Home);
-    EXPECT_EQ(canvas->pictureRect().top(), 0);
+    EXPECT_EQ(canvas->pictureRect().top(), canvas->top());
+    EXPECT_EQ(canvas->verticalBar().y(), canvas->top());
 
-    view->resize(least.width() + 100, least.height() + 100);
+    view->resize(least.width() + 100, least.height() + 100 + canvas->top());
     EXPECT_FALSE(canvas->verticalBar().isVisibleTo(view));
     EXPECT_FALSE(canvas->horizontalBar().isVisibleTo(view));
-    EXPECT_EQ(canvas->pictureRect(), view->rect());
+    EXPECT_EQ(canvas->pictureRect(), view->rect().adjusted(0, canvas->top(), 0, 0));
   }
 }
 
