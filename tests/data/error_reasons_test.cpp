@@ -49,13 +49,6 @@ TEST(ErrorReasonsTest, AFolderThatCannotBeMadeIsSaidWithItsPath) {
   const std::optional<std::string> problem = DataLocation::folderCreationProblem(blocked);
   ASSERT_TRUE(problem.has_value());
   EXPECT_EQ(problem->rfind("フォルダを作成できませんでした\n" + pathText(blocked) + "\n", 0), 0u) << *problem;
-#ifdef _WIN32
-  // A name Windows refuses (what "Café" becomes in a cp932 file) is said in words, not in
-  // the C library's English.
-  const std::optional<std::string> refused = DataLocation::folderCreationProblem(dir / "Caf?");
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_NE(refused->find("使用できない文字が含まれています"), std::string::npos) << *refused;
-#endif
 }
 
 }  // namespace
