@@ -201,18 +201,19 @@ TEST_F(OutputTest, TheCsvDialogChecksItsEntriesAndWrites) {
 TEST_F(OutputTest, AFolderTheSettingsCannotHoldIsRefusedNamingItsCharacters) {
   CCsvOut dialog(app, Period::Month, DateTime::fromFields(2024, 1, 1));
   dialog.openAfterBox().setChecked(false);
-  const QString folder = QString::fromStdString(pathText(dir / "Café Ü"));
+  const QString folder = QString::fromStdString(pathText(dir.path() / pathFromText("Café Ü")));
   dialog.folderEdit().setText(folder);
   ModalDriver driver;
   driver.answer(QMessageBox::Ok);
   dialog.accept();
   ASSERT_TRUE(driver.done());
   EXPECT_EQ(driver.texts[0], "フォルダ名に使用できない文字が含まれています：é Ü\n" + folder);
-  EXPECT_FALSE(std::filesystem::exists(dir / pathFromText("Café Ü")));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / pathFromText("Café Ü")));
   EXPECT_NE(dialog.result(), QDialog::Accepted);
 
   ScriptedReporter reporter;
-  EXPECT_TRUE(isKeepableFolder(QString::fromStdString(pathText(dir / "需要データ")), reporter));
+  EXPECT_TRUE(
+      isKeepableFolder(QString::fromStdString(pathText(dir.path() / pathFromText("需要データ"))), reporter));
   EXPECT_TRUE(reporter.messages().empty());
 }
 
