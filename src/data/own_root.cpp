@@ -19,7 +19,9 @@ bool isUnwritableCopy(const std::filesystem::path& programFolder) {
 std::optional<std::string> unwritableCopyNotice(const std::filesystem::path& programFolder,
                                                 const std::filesystem::path& ownRoot,
                                                 CAppSettings& settings) {
-  if (ownRoot == programFolder || !isUnwritableCopy(programFolder)) return std::nullopt;
+  // A copy not installed got another root only because its folder could not be written: that
+  // was tried once already, by ownDataRoot.
+  if (ownRoot == programFolder || isInstalledProgramFolder(programFolder)) return std::nullopt;
   // Compared as the settings file holds it, which is cp932.
   const std::string folder = cp932ToUtf8(utf8ToCp932(pathText(programFolder)));
   if (settings.unwritableFolderTold == folder) return std::nullopt;

@@ -21,8 +21,8 @@ std::filesystem::path findOwnDataRoot(const std::filesystem::path& programFolder
 bool isUnwritableCopy(const std::filesystem::path& programFolder);
 
 class CAppSettings;
-// What to tell the user of such a copy, once per folder: nothing when the settings say it
-// was told before; from now on they do.
+// What to tell the user of such a copy, given the root ownDataRoot chose, once per folder:
+// nothing when the settings say it was told before; from now on they do.
 std::optional<std::string> unwritableCopyNotice(const std::filesystem::path& programFolder,
                                                 const std::filesystem::path& ownRoot, CAppSettings& settings);
 
